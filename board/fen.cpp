@@ -1,0 +1,191 @@
+#include "board/fen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void ClearPositionState(Position& position) {
+    std::memset(&position, 0, sizeof position);
+    std::memset(pieceTypeCounts, 0, sizeof pieceTypeCounts);
+    twWhite = 0;
+    twBlack = 0;
+    pieceTotal = 0;
+}
+
+int PieceFromLetter(char letter) {
+    char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
+    const char* found = std::strchr(PIECE_LETTERS, upper);
+    if (upper == 0 || found == nullptr) return -1;
+    int colour = (letter == upper) ? WHITE : BLACK;
+    return colour | static_cast<int>(found - PIECE_LETTERS);
+}
+
+void PlacePiece(Position& position, int piece, int square) {
+    position.cell[square] = static_cast<uint8_t>(piece);
+    if (ColourOf(piece) == WHITE) twWhite += pieceValue[TypeOf(piece)];
+    else twBlack += pieceValue[TypeOf(piece)];
+    pieceTypeCounts[PieceCountIndex(piece)] += 1;
+    pieceTotal += 1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int ParsePlacement(const char* field, Position& position) {
+    int row = 0;
+    int file = 0;
+    for (const char* c = field; *c != 0; ++c) {
+        if (IsDigit(c[0]) && IsDigit(c[1])) {
+            int run = (c[0] - '0') * 10 + (c[1] - '0');
+            row += run / 8 - 1;
+            ++c;
+        } else if (IsDigit(*c)) {
+            file += *c - '0';
+        } else if (*c == '/') {
+            row += 1;
+            file = 0;
+        } else {
+            // A negative row can only come from a two-digit run below 8.
+            if (row < 0 || row >= 8 || file >= 8) return -1;
+            int piece = PieceFromLetter(*c);
+            if (piece < 0) return -1;
+            PlacePiece(position, piece, 16 * row + file);
+            file += 1;
+        }
+    }
+    return 0;
+}
+
+bool Holds(const Position& position, int square, int piece) { return position.cell[square] == piece; }
+
+int DerivedCastleRights(const Position& position) {
+    int rights = 0;
+    if (Holds(position, SQUARE_E1, WHITE | KING)) {
+        if (Holds(position, SQUARE_A1, WHITE | ROOK)) rights |= CASTLE_WHITE_QUEEN;
+        if (Holds(position, SQUARE_H1, WHITE | ROOK)) rights |= CASTLE_WHITE_KING;
+    }
+    if (Holds(position, SQUARE_E8, BLACK | KING)) {
+        if (Holds(position, SQUARE_A8, BLACK | ROOK)) rights |= CASTLE_BLACK_QUEEN;
+        if (Holds(position, SQUARE_H8, BLACK | ROOK)) rights |= CASTLE_BLACK_KING;
+    }
+    return rights;
+}
+
+void FindKings(Position& position) {
+    for (int square = 0; square < SCAN_END; square = NextSquare(square)) {
+        int piece = position.cell[square];
+        if (piece != 0 && TypeOf(piece) == KING) position.kingSquare(ColourOf(piece)) = static_cast<uint8_t>(square);
+    }
+}
+
+int ParseCastling(const char* field, Position& position, int derived) {
+    int rights = 0;
+    for (const char* c = field; *c != 0 && *c != '-'; ++c) {
+        const char* found = std::strchr("KQkq", *c);
+        if (found == nullptr) return -1;
+        int bit = 1 << (found - "KQkq");
+        if ((derived & bit) == 0) return -1;
+        rights |= bit;
+    }
+    position.castleRights() = static_cast<uint8_t>(rights);
+    return 0;
+}
+
+int ParseEnPassant(const char* field, Position& position) {
+    if (std::strcmp(field, "-") == 0) return 0;
+    if (std::strlen(field) != 2 || field[0] < 'a' || field[0] > 'h') return -1;
+    int file = field[0] - 'a';
+    int pawnSquare;
+    int pawn;
+    if (field[1] == '3') {
+        pawnSquare = 16 * 4 + file;  // rank 4
+        pawn = WHITE | PAWN;
+    } else if (field[1] == '6') {
+        pawnSquare = 16 * 3 + file;  // rank 5
+        pawn = BLACK | PAWN;
+    } else {
+        return -1;
+    }
+    if (!Holds(position, pawnSquare, pawn)) return -1;
+    position.epPawnSquare() = static_cast<uint8_t>(pawnSquare);
+    return 0;
+}
+
+}  // namespace
+
+int ParseFen(const char* text, Position& position, int32_t* fullMove) {
+    char work[FEN_BUFFER_SIZE];
+    std::snprintf(work, sizeof work, "%s", text);
+    ClearPositionState(position);
+
+    char* saved = nullptr;
+    char* field = strtok_r(work, " ", &saved);
+    if (field == nullptr) field = work + std::strlen(work);
+    if (ParsePlacement(field, position) != 0) return -1;
+
+    int derived = DerivedCastleRights(position);
+    position.castleRights() = static_cast<uint8_t>(derived);
+    FindKings(position);
+    position.epPawnSquare() = NO_SQUARE;
+    position.inCheck() = 0;
+    nSideToMove = WHITE;
+
+    if ((field = strtok_r(nullptr, " ", &saved)) == nullptr) return 0;
+    if (field[0] == 'w' || field[0] == 'W') nSideToMove = WHITE;
+    else if (field[0] == 'b' || field[0] == 'B') nSideToMove = BLACK;
+    else return -1;
+
+    if ((field = strtok_r(nullptr, " ", &saved)) == nullptr) return 0;
+    if (ParseCastling(field, position, derived) != 0) return -1;
+
+    if ((field = strtok_r(nullptr, " ", &saved)) == nullptr) return 0;
+    if (ParseEnPassant(field, position) != 0) return -1;
+
+    if ((field = strtok_r(nullptr, " ", &saved)) == nullptr) return 0;
+    position.nFifty() = static_cast<uint8_t>(std::atoi(field));
+
+    if ((field = strtok_r(nullptr, " ", &saved)) == nullptr) return 0;
+    int32_t number = std::atoi(field);
+    if (fullMove != nullptr) *fullMove = number < 1 ? 1 : number;
+    return 0;
+}
+
+char* WriteFen(const Position& position, char* buffer) {
+    char* out = buffer;
+    for (int row = 0; row < 8; ++row) {
+        int run = 0;
+        for (int file = 0; file < 8; ++file) {
+            int piece = position.cell[16 * row + file];
+            if (piece == 0) {
+                ++run;
+                continue;
+            }
+            if (run > 0) *out++ = static_cast<char>('0' + run);
+            run = 0;
+            char letter = PIECE_LETTERS[TypeOf(piece)];
+            *out++ = ColourOf(piece) == BLACK ? static_cast<char>(letter + 32) : letter;
+        }
+        if (run > 0) *out++ = static_cast<char>('0' + run);
+        if (row < 7) *out++ = '/';
+    }
+    *out++ = ' ';
+    *out++ = nSideToMove == WHITE ? 'w' : 'b';
+    *out++ = ' ';
+    int rights = position.castleRights();
+    if (rights == 0) *out++ = '-';
+    for (int bit = 0; bit < 4; ++bit) {
+        if (rights & (1 << bit)) *out++ = "KQkq"[bit];
+    }
+    *out++ = ' ';
+    int ep = position.epPawnSquare();
+    if (ep == NO_SQUARE) {
+        *out++ = '-';
+    } else {
+        int behind = ColourOf(position.cell[ep]) == WHITE ? ep + 16 : ep - 16;
+        *out++ = static_cast<char>('a' + FileOf(behind));
+        *out++ = static_cast<char>('8' - RowOf(behind));
+    }
+    std::snprintf(out, 8, " 0 %d", 0);
+    return buffer;
+}

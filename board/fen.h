@@ -1,0 +1,17 @@
+// FEN input and output.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+constexpr int FEN_BUFFER_SIZE = 256;
+constexpr int FEN_TEXT_SIZE = 86;  // longest text written, with its terminating zero
+
+// Fills the record from FEN text; also sets nSideToMove, twWhite, twBlack,
+// pieceTotal and pieceTypeCounts. Returns 0, or -1 when the text is rejected
+// (whatever was filled in before the rejection stays).
+int ParseFen(const char* text, Position& position, int32_t* fullMove);
+
+// Writes the FEN of the record (side from nSideToMove) and returns buffer.
+char* WriteFen(const Position& position, char* buffer);

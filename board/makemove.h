@@ -1,0 +1,10 @@
+// Making and unmaking moves with the incremental key.
+#pragma once
+
+#include "board/position.h"
+
+// Plays move, fills its undo fields, keeps hashKey, twWhite, twBlack and
+// pieceTotal; returns the captured piece code. The caller toggles the side.
+int MakeMove(Move& move, Position& position);
+// Takes back a move that MakeMove filled.
+void UnmakeMove(const Move& move, Position& position);

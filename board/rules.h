@@ -1,0 +1,13 @@
+// Draw rules and perft.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+// 1 when key occurs at least twice among the earlier GameHistory entries.
+int IsThirdRepetition(uint32_t key);
+// 1 when no queen, rook or pawn is left and at most one minor piece.
+int IsInsufficientMaterial(const Position& position);
+// Leaf count of the legal move tree from searchPosition, searchSide to move.
+uint32_t Perft(int depth);

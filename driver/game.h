@@ -1,0 +1,27 @@
+// The game record and the game commands.
+#pragma once
+
+#include "board/position.h"
+
+// Start position, cleared history, search tables and per-game flags.
+void NewGame(Position& position);
+// Records a move that MakeMove has just played on gamePosition. Returns 0
+// when the game record is full (the move is then not recorded).
+int RecordMove(Move& move);
+void TakeBackMove();
+// The ponder move taken back from the game.
+void TakeBackPonderMove();
+
+void HandleNew();
+void HandleSetboard();
+void HandleMove();
+void HandleUndo();
+void HandleResult();
+void HandlePerft();
+void HandleEval();
+
+// After the engine's own move.
+void AnnounceGameEnd(int score);
+void ApplyResignRule(int score);
+// The engine has no legal move.
+void AnnounceNoMove();

@@ -1,0 +1,12 @@
+// Pondering and analysis.
+#pragma once
+
+#include "board/position.h"
+
+void PreparePonder();
+// Called by the move handler after the opponent's move while pondering.
+void PonderHitTest(const Move& move);
+void HandleAnalyze();
+void HandleExit();
+// Prints message before every blocking read until the search is to stop.
+void WaitForCommand(const char* message);

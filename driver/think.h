@@ -1,0 +1,4 @@
+// The think sequence run by the main loop.
+#pragma once
+
+void ThinkSequence();

@@ -1,0 +1,24 @@
+# Shared by scripts/run and scripts/test: installs what is missing and
+# builds the given configuration into the given folder.
+set -euo pipefail
+
+BELVANE_PACKAGES=(g++ make cmake pkg-config zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb)
+
+install_missing_packages() {
+    local missing=()
+    for package in "${BELVANE_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build_belvane() {
+    local build_type=$1 build_dir=$2
+    shift 2
+    cmake -S "$BELVANE_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "$@"
+    cmake --build "$build_dir" -j "$(nproc)"
+}
