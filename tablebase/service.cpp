@@ -1,0 +1,3 @@
+#include "tablebase/egtb.h"
+
+int egtbAvailable = 0;
