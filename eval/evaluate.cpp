@@ -42,6 +42,8 @@ constexpr int SHIELD_C_PAWN_ON_THIRD = 10;
 constexpr int LONE_KING_DISTANCE = 10;
 constexpr int KPK_WIN = 500;
 
+constexpr int FILE_A = 0;
+constexpr int FILE_B = 1;
 constexpr int FILE_C = 2;
 constexpr int FILE_D = 3;
 constexpr int FILE_F = 5;
@@ -126,8 +128,9 @@ int KnightMobility(int square, int colour) {
     return count;
 }
 
-// A knight on the enemy's half, backed by an own pawn, that no enemy pawn
-// can drive away from the two files beside it.
+// A knight on files b to g in the enemy's half, backed by an own pawn, with
+// no enemy pawn on the two squares diagonally ahead of it nor on the two
+// squares one rank further on.
 int KnightOutpost(int square, int colour) {
     int file = FileOf(square);
     if (file < 1 || file > 6 || RelativeRow(square, colour) > 3) return 0;
@@ -269,8 +272,8 @@ bool IsMaterialDraw() {
         case 4: {
             constexpr int minor = pieceValue[KNIGHT];
             constexpr int rook = pieceValue[ROOK];
-            return (twWhite == minor && twBlack == minor) || pieceTypeCounts[KNIGHT] == 2 ||
-                   pieceTypeCounts[6 + KNIGHT] == 2 || (twWhite == rook && twBlack == minor) ||
+            return (twWhite == minor && twBlack == minor) || pieceTypeCounts[PieceCountIndex(WHITE | KNIGHT)] == 2 ||
+                   pieceTypeCounts[PieceCountIndex(BLACK | KNIGHT)] == 2 || (twWhite == rook && twBlack == minor) ||
                    (twWhite == minor && twBlack == rook);
         }
         case 5: {
@@ -319,7 +322,7 @@ int32_t SmallEndgame(int32_t score) {
     return score + loneKingTable[TableIndex(whiteKing, WHITE)];
 }
 
-int32_t MaterialBalanceTerms(const ScanFacts& facts) {
+int32_t BishopPairAndNoPawnTerms(const ScanFacts& facts) {
     int32_t score = 0;
     for (int colour : COLOURS) {
         int side = SideIndex(colour);
@@ -352,8 +355,8 @@ int KingSafety(int colour) {
         safety -= ShieldPenalty(FILE_F, colour, SHIELD_F_PAWN_ON_THIRD) + ShieldPenalty(FILE_G, colour, 0) +
                   ShieldPenalty(FILE_H, colour, 0);
     } else if (file <= FILE_C) {
-        safety -= ShieldPenalty(FILE_C, colour, SHIELD_C_PAWN_ON_THIRD) + ShieldPenalty(1, colour, 0) +
-                  ShieldPenalty(0, colour, 0);
+        safety -= ShieldPenalty(FILE_C, colour, SHIELD_C_PAWN_ON_THIRD) + ShieldPenalty(FILE_B, colour, 0) +
+                  ShieldPenalty(FILE_A, colour, 0);
     }
     return safety;
 }
@@ -366,14 +369,16 @@ int32_t KingSafetyTerms(const bool middleGame[2]) {
     return score;
 }
 
-// Two knights, or one minor piece, cannot win.
+// Material that cannot win alone: one minor piece, or two knights.
+bool HasOnlyALoneMinor(int colour) {
+    int32_t material = colour == WHITE ? twWhite : twBlack;
+    int knights = pieceTypeCounts[PieceCountIndex(colour | KNIGHT)];
+    return material == pieceValue[KNIGHT] || (material == 2 * pieceValue[KNIGHT] && knights == 2);
+}
+
 bool IsLoneMinorDraw(int32_t score) {
-    if (score > 0) {
-        return (twWhite == 2 * pieceValue[KNIGHT] && pieceTypeCounts[KNIGHT] == 2) || twWhite == pieceValue[KNIGHT];
-    }
-    if (score < 0) {
-        return (twBlack == 2 * pieceValue[KNIGHT] && pieceTypeCounts[6 + KNIGHT] == 2) || twBlack == pieceValue[KNIGHT];
-    }
+    if (score > 0) return HasOnlyALoneMinor(WHITE);
+    if (score < 0) return HasOnlyALoneMinor(BLACK);
     return false;
 }
 
@@ -402,7 +407,7 @@ int32_t Evaluate(int32_t alpha, int32_t beta) {
 
     if (pieceTotal == 3 && !egtbAvailable) return Clamp(SideView(SmallEndgame(score)), alpha, beta);
 
-    score += MaterialBalanceTerms(facts);
+    score += BishopPairAndNoPawnTerms(facts);
     score += KingSafetyTerms(middleGame);
     if (IsLoneMinorDraw(score)) score = 0;
 

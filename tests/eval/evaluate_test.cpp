@@ -43,7 +43,8 @@ const ScoreCase pieceCases[] = {
      "two light bishops, no pair; own bishop ends a ray: 640 + c4 10+40 + f1 -10+16"},
     {"4k3/7p/8/8/8/8/7P/3QK3 w - - 0 1", 0, 993, "queen d1: 950 - 5 + 2 x (10 + 2 x 7)"},
     {"4k3/7p/8/8/8/8/P7/3RK3 w - - 0 1", 0, 555, "rook d1 on an open file: 500 + 5 + 2 x 10 + 30"},
-    {"4k3/7p/8/8/8/8/P7/4K2R w - - 0 1", 0, 526, "rook h1, only a black pawn on the file (counted in mobility): 500 + 2 x 8 + 10"},
+    {"4k3/7p/8/8/8/8/P7/4K2R w - - 0 1", 0, 526,
+     "rook h1, only a black pawn on the file (counted in mobility): 500 + 2 x 8 + 10"},
     {"4k3/7p/8/8/8/R7/P7/4K3 w - - 0 1", 0, 519, "rook a3, own pawn on the file: 500 - 5 + 2 x 12 + 0"},
     {"4k3/7p/8/8/8/8/P7/R3K3 w - - 0 1", 0, 526, "rook a1 behind the passed a2: 500 + 2 x 3 + 20"},
 };
