@@ -77,8 +77,9 @@ const RuleCase RULE_CASES[] = {
     {"b2b4 e7e5", 3, "01"},              // 1. b4 is no first move of the book
     {"d2d4 d7d5", 2, "10"},              // two lines are not enough
     {"e2e4 c7c5 g1f3 d7d6", 3, "1111"},  // 3 of the 10 lines after 1. e4
-    {"d2d4 g8f6 c2c4", 37, "111"},
-    {"d2d4 f7f5 g2g3", 3, "101"},        // 3 of the 42 lines after 1. d4: below 8 %
+    {"d2d4 g8f6 c2c4", 41, "111"},
+    {"d2d4 g8f6 g1f3", 3, "110"},        // 3 of the 44 lines after 1. d4 Nf6: below 8 %
+    {"d2d4 f7f5 g2g3", 4, "111"},        // 4 of the 50 lines after 1. d4: 8 %
 };
 
 std::vector<OpeningLine> RuleLines() {
@@ -134,6 +135,22 @@ TEST_F(BookRoundTrip, BuiltBooksOfferThePlayableMovesOfTheirLines) {
     ExpectBookOffersThePlayableMoves(lines);
     Probe(START_FEN);
     EXPECT_EQ(Candidates(), (std::vector<std::string>{"D2D4", "E2E4"}));  // the most followed first
+}
+
+// 1. c4 Nf6 is too rare to be played, but 2. d4 then transposes to a
+// position of the tournament book's main line 1. d4 Nf6 2. c4, where its
+// reply g6 is as common as e6: the tournament book must offer both.
+TEST_F(BookRoundTrip, TournamentBookOffersMovesOfTranspositionsItsLinesMeet) {
+    std::vector<OpeningLine> lines;
+    for (int copy = 0; copy < 3; ++copy) {
+        lines.push_back(Line("d2d4 g8f6 c2c4 e7e6"));
+        lines.push_back(Line("c2c4 g8f6 d2d4 g7g6"));
+    }
+    for (int copy = 0; copy < 40; ++copy) lines.push_back(Line("c2c4 e7e5"));
+    EXPECT_EQ(MarkPlayableMoves(lines)[1], (std::vector<uint8_t>{1, 0, 1, 1}));
+    BuiltBooks books = BuildBooks(lines);
+    Load(&books.tournamentBook, &books.mainBook);
+    ExpectBookOffersThePlayableMoves(lines);
 }
 
 TEST_F(BookRoundTrip, ShippedFilesAreTheBuildOfTheShippedLines) {
