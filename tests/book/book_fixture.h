@@ -2,9 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,6 +93,14 @@ protected:
         WriteKeyFiles();
         if (tournament != nullptr) WriteFile("tourbook.bin", *tournament);
         if (main != nullptr) WriteFile("mainbook.bin", *main);
+        LoadBook();
+    }
+
+    // The files shipped in data/, then LoadBook.
+    static void LoadShippedFiles() {
+        for (const char* name : {"random1.bin", "random2.bin", "tourbook.bin", "mainbook.bin"}) {
+            std::filesystem::copy_file(std::filesystem::path(BELVANE_SOURCE_DIR) / "data" / name, name);
+        }
         LoadBook();
     }
 

@@ -172,11 +172,8 @@ TEST_F(BookRoundTrip, ShippedFilesAreTheBuildOfTheShippedLines) {
     EXPECT_EQ(KeyTableBytes(bookKeyTables[0]), ReadBytes(source + "/data/random1.bin"));
     EXPECT_EQ(KeyTableBytes(bookKeyTables[1]), ReadBytes(source + "/data/random2.bin"));
 
-    for (const char* name : {"random1.bin", "random2.bin", "tourbook.bin", "mainbook.bin"}) {
-        WriteFile(name, ReadBytes(source + "/data/" + name));
-    }
     std::memset(bookKeyTables, 0, sizeof bookKeyTables);
-    LoadBook();
+    LoadShippedFiles();
     SetBookStartPosition();
     EXPECT_EQ(ComputeBookKey(), BOOK_START_KEY);
     ExpectBookOffersThePlayableMoves(lines);
@@ -184,11 +181,7 @@ TEST_F(BookRoundTrip, ShippedFilesAreTheBuildOfTheShippedLines) {
 
 // Irregular first moves and dubious defences are never offered.
 TEST_F(BookRoundTrip, ShippedBookKeepsOutOfDubiousLines) {
-    const std::string source = BELVANE_SOURCE_DIR;
-    for (const char* name : {"random1.bin", "random2.bin", "tourbook.bin", "mainbook.bin"}) {
-        WriteFile(name, ReadBytes(source + "/data/" + name));
-    }
-    LoadBook();
+    LoadShippedFiles();
     Probe(START_FEN);
     EXPECT_EQ(Candidates(), (std::vector<std::string>{"E2E4", "D2D4", "C2C4", "G1F3"}));
     const struct {
