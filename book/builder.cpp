@@ -119,22 +119,29 @@ std::set<int> WhiteFirstMoves() {
     return moves;
 }
 
+struct PlayableRule {
+    std::string start;
+    std::set<int> firstMoves;
+    std::set<std::pair<std::string, int>> refused;
+};
+
+// A move played by count of the linesOn lines that go on from the position.
+bool IsPlayable(const PlayableRule& rule, const std::string& position, int move, int count, int linesOn) {
+    if (count < BOOK_MIN_LINES || rule.refused.count({position, move}) != 0) return false;
+    if (position == rule.start) return rule.firstMoves.count(move) != 0;
+    return 100 * count >= BOOK_MIN_SHARE_PERCENT * linesOn;
+}
+
 void MarkPlayable(LineAnalysis& analysis, const std::vector<OpeningLine>& lines) {
     SetBookStartPosition();
-    const std::string start = PositionText(0);
-    const std::set<int> firstMoves = WhiteFirstMoves();
-    const std::set<std::pair<std::string, int>> refused = RefusedMoves();
+    const PlayableRule rule = {PositionText(0), WhiteFirstMoves(), RefusedMoves()};
     for (size_t index = 0; index < lines.size(); ++index) {
         std::vector<uint8_t>& marks = analysis.playable.emplace_back();
         for (size_t ply = 0; ply < lines[index].size(); ++ply) {
             int position = analysis.positions[index][ply];
-            const std::string& text = analysis.positionTexts[position];
             int move = MoveId(lines[index][ply]);
-            int count = analysis.moveLines[position][move];
-            bool playable = count >= BOOK_MIN_LINES && refused.count({text, move}) == 0 &&
-                            (text == start ? firstMoves.count(move) != 0
-                                           : 100 * count >= BOOK_MIN_SHARE_PERCENT * analysis.lines[position]);
-            marks.push_back(playable);
+            marks.push_back(IsPlayable(rule, analysis.positionTexts[position], move,
+                                       analysis.moveLines[position][move], analysis.lines[position]));
         }
     }
 }
@@ -158,14 +165,19 @@ struct BookTree {
     std::vector<TreeNode> nodes{TreeNode{}};
 };
 
-// Adds the first length moves of a line; returns the lines through each.
+// The child of node reached by move, or -1.
+int FindChild(const BookTree& tree, int node, BookMove move) {
+    for (int child : tree.nodes[node].children) {
+        if (tree.nodes[child].move == move) return child;
+    }
+    return -1;
+}
+
+// Adds the first length moves of a line, counting the lines through each node.
 void AddLine(BookTree& tree, const OpeningLine& line, const std::vector<uint8_t>& playable, size_t length) {
     int node = 0;
     for (size_t ply = 0; ply < length; ++ply) {
-        int next = -1;
-        for (int child : tree.nodes[node].children) {
-            if (tree.nodes[child].move == line[ply]) next = child;
-        }
+        int next = FindChild(tree, node, line[ply]);
         if (next < 0) {
             next = static_cast<int>(tree.nodes.size());
             tree.nodes[node].children.push_back(next);
@@ -176,19 +188,18 @@ void AddLine(BookTree& tree, const OpeningLine& line, const std::vector<uint8_t>
     }
 }
 
+// The lines through each move of a line that the tree holds whole.
 std::vector<int> LinesThroughMoves(const BookTree& tree, const OpeningLine& line) {
     std::vector<int> counts;
     int node = 0;
     for (BookMove move : line) {
-        for (int child : tree.nodes[node].children) {
-            if (tree.nodes[child].move == move) node = child;
-        }
+        node = FindChild(tree, node, move);
         counts.push_back(tree.nodes[node].lines);
     }
     return counts;
 }
 
-// Depth first, the most followed move first among brothers.
+// Depth first, the most followed move first among siblings.
 void WriteChildren(const BookTree& tree, int node, std::vector<uint8_t>& out) {
     std::vector<int> children = tree.nodes[node].children;
     std::stable_sort(children.begin(), children.end(),
