@@ -221,12 +221,10 @@ std::vector<uint8_t> WriteTree(const BookTree& tree) {
     return out;
 }
 
-// How much of each line the tournament book keeps: up to its first move
-// that is unplayable or followed by fewer than minLines lines; then, while
-// a position the kept moves answer for has a playable move further on in
-// some line, that line is kept up to that move.
-std::vector<size_t> TournamentLengths(const LineAnalysis& analysis, const std::vector<std::vector<int>>& linesThrough,
-                                      int minLines) {
+// Each line up to its first move that is unplayable or followed by fewer
+// than minLines lines.
+std::vector<size_t> MainLineLengths(const LineAnalysis& analysis, const std::vector<std::vector<int>>& linesThrough,
+                                    int minLines) {
     std::vector<size_t> lengths;
     for (size_t index = 0; index < analysis.playable.size(); ++index) {
         size_t length = 0;
@@ -236,32 +234,47 @@ std::vector<size_t> TournamentLengths(const LineAnalysis& analysis, const std::v
         }
         lengths.push_back(length);
     }
-    for (bool changed = true; changed;) {
-        std::vector<uint8_t> answered(analysis.positionTexts.size(), 0);
-        for (size_t index = 0; index < lengths.size(); ++index) {
-            for (size_t ply = 0; ply < lengths[index]; ++ply) {
-                if (analysis.playable[index][ply]) answered[analysis.positions[index][ply]] = 1;
-            }
+    return lengths;
+}
+
+// The positions where the kept moves offer a playable move.
+std::vector<uint8_t> AnsweredPositions(const LineAnalysis& analysis, const std::vector<size_t>& lengths) {
+    std::vector<uint8_t> answered(analysis.positionTexts.size(), 0);
+    for (size_t index = 0; index < lengths.size(); ++index) {
+        for (size_t ply = 0; ply < lengths[index]; ++ply) {
+            if (analysis.playable[index][ply]) answered[analysis.positions[index][ply]] = 1;
         }
-        changed = false;
-        for (size_t index = 0; index < lengths.size(); ++index) {
-            for (size_t ply = analysis.playable[index].size(); ply > lengths[index]; --ply) {
-                if (analysis.playable[index][ply - 1] && answered[analysis.positions[index][ply - 1]]) {
-                    lengths[index] = ply;
-                    changed = true;
-                    break;
-                }
+    }
+    return answered;
+}
+
+// Keeps each line up to its last playable move in an answered position, so
+// that such a position offers all of its playable moves. Returns whether a
+// line grew.
+bool ExtendIntoAnsweredPositions(const LineAnalysis& analysis, std::vector<size_t>& lengths) {
+    std::vector<uint8_t> answered = AnsweredPositions(analysis, lengths);
+    bool grown = false;
+    for (size_t index = 0; index < lengths.size(); ++index) {
+        for (size_t ply = analysis.playable[index].size(); ply > lengths[index]; --ply) {
+            if (analysis.playable[index][ply - 1] && answered[analysis.positions[index][ply - 1]]) {
+                lengths[index] = ply;
+                grown = true;
+                break;
             }
         }
     }
-    return lengths;
+    return grown;
 }
 
 std::vector<uint8_t> WriteTournamentBook(const LineAnalysis& analysis, const std::vector<OpeningLine>& lines,
                                          const std::vector<std::vector<int>>& linesThrough, int minLines) {
-    std::vector<size_t> lengths = TournamentLengths(analysis, linesThrough, minLines);
+    std::vector<size_t> lengths = MainLineLengths(analysis, linesThrough, minLines);
+    while (ExtendIntoAnsweredPositions(analysis, lengths)) {
+    }
     BookTree tree;
-    for (size_t index = 0; index < lines.size(); ++index) AddLine(tree, lines[index], analysis.playable[index], lengths[index]);
+    for (size_t index = 0; index < lines.size(); ++index) {
+        AddLine(tree, lines[index], analysis.playable[index], lengths[index]);
+    }
     return WriteTree(tree);
 }
 
@@ -324,7 +337,9 @@ std::vector<std::vector<uint8_t>> MarkPlayableMoves(const std::vector<OpeningLin
 BuiltBooks BuildBooks(const std::vector<OpeningLine>& lines) {
     LineAnalysis analysis = AnalyseLines(lines);
     BookTree tree;
-    for (size_t index = 0; index < lines.size(); ++index) AddLine(tree, lines[index], analysis.playable[index], lines[index].size());
+    for (size_t index = 0; index < lines.size(); ++index) {
+        AddLine(tree, lines[index], analysis.playable[index], lines[index].size());
+    }
     std::vector<std::vector<int>> linesThrough;
     for (const OpeningLine& line : lines) linesThrough.push_back(LinesThroughMoves(tree, line));
 

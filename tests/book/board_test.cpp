@@ -43,7 +43,8 @@ TEST_P(BookBoardMoves, PlaceThePiecesAndKeepTheKey) {
     const MoveCase& c = GetParam();
     PlayFromStart(c.moves);
     for (const CellExpectation& cell : c.cells) {
-        char found = bookBoard[CellOf(cell.square)] == BOOK_EMPTY ? '.' : BOOK_PIECE_LETTERS[bookBoard[CellOf(cell.square)]];
+        int code = bookBoard[CellOf(cell.square)];
+        char found = code == BOOK_EMPTY ? '.' : BOOK_PIECE_LETTERS[code];
         EXPECT_EQ(found, cell.piece) << c.name << ", " << cell.square;
     }
 }

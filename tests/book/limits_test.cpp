@@ -50,16 +50,23 @@ TEST_F(BookLimits, MissingMainBookMeansNoMoveEvenFromTheTournamentBook) {
 
 TEST_F(BookLimits, UnreadablePositionTextsGiveNoMove) {
     Load(nullptr, &E4_E5);
-    for (const char* text : {"", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
-                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
-                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR  w", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP w",
-                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq - 0 1",
-                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN7 w", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w",
-                             "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                             "rnbqkbnr/pppp?ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
-        Probe(text);
-        EXPECT_EQ(Answer(), "") << text;
-        EXPECT_EQ(bookStatus, BOOK_STATUS_BAD_POSITION) << text;
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {{"", "empty"},
+                 {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "no side to move"},
+                 {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "bad side"},
+                 {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR  w", "two spaces"},
+                 {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP w", "digit 9"},
+                 {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq - 0 1", "65 squares"},
+                 {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN7 w", "a run past the last square"},
+                 {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w", "63 squares"},
+                 {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "unknown letter"},
+                 {"rnbqkbnr/pppp?ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "a filler of the letter table"}};
+    for (const auto& c : cases) {
+        Probe(c.text);
+        EXPECT_EQ(Answer(), "") << c.reason;
+        EXPECT_EQ(bookStatus, BOOK_STATUS_BAD_POSITION) << c.reason;
     }
     Probe(START_FEN);
     EXPECT_EQ(Answer(), "E2E4");
