@@ -2,9 +2,14 @@
 // wrapper and shutdown.
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <utility>
 
 #include "board/position.h"
+#include "tablebase/cache.h"
+#include "tablebase/catalogue.h"
 #include "tablebase/egtb.h"
+#include "tablebase/indexing.h"
 #include "tablebase/probe.h"
 
 int egtbAvailable = 0;
@@ -23,16 +28,96 @@ int probeEpSquare;
 uint32_t probeInfo;
 uint32_t probePlies;
 
+// Working copies of both sides' lists, sorted and possibly colour-exchanged.
+struct ProbeLists {
+    int32_t whiteSquares[MAX_SIDE_PIECES + 1];
+    int32_t blackSquares[MAX_SIDE_PIECES + 1];
+    uint8_t whitePieces[MAX_SIDE_PIECES + 1];
+    uint8_t blackPieces[MAX_SIDE_PIECES + 1];
+};
+
 int ProbeFail(uint32_t* info, uint32_t* plies) {
     *info = INFO_ILLEGAL;
     *plies = 0;
     return 0;
 }
 
-int KingsAdjacentOrEqual(int a, int b) {
-    int fileDistance = (a & 7) - (b & 7);
-    int rankDistance = (a >> 3) - (b >> 3);
-    return fileDistance >= -1 && fileDistance <= 1 && rankDistance >= -1 && rankDistance <= 1;
+// Copies one side's lists; 0 when the side lists more pieces than a probe
+// takes or a square off the board. Returns the number of pieces otherwise.
+int CopySide(const int32_t* squares, const uint8_t* pieces, int32_t* squareCopy, uint8_t* pieceCopy) {
+    int count = 0;
+    for (; pieces[count] != PC_NONE; ++count) {
+        if (count == MAX_SIDE_PIECES || squares[count] < 0 || squares[count] >= NO_SQUARE) return 0;
+        squareCopy[count] = squares[count];
+        pieceCopy[count] = pieces[count];
+    }
+    squareCopy[count] = NO_SQUARE;
+    pieceCopy[count] = PC_NONE;
+    return count;
+}
+
+// King first, then queens, rooks, bishops, knights and pawns.
+void SortSide(int32_t* squares, uint8_t* pieces) {
+    for (int p = 0; pieces[p] != PC_NONE; ++p) {
+        for (int q = p + 1; pieces[q] != PC_NONE; ++q) {
+            if (pieces[q] <= pieces[p]) continue;
+            std::swap(pieces[p], pieces[q]);
+            std::swap(squares[p], squares[q]);
+        }
+    }
+}
+
+// Turns the position upside down with the colours exchanged, so that the
+// side with the stronger material becomes White.
+void ExchangeColours(ProbeLists& lists) {
+    ProbeLists exchanged;
+    for (int i = 0; i <= MAX_SIDE_PIECES; ++i) {
+        exchanged.whiteSquares[i] = lists.blackSquares[i] == NO_SQUARE ? NO_SQUARE : lists.blackSquares[i] ^ 56;
+        exchanged.blackSquares[i] = lists.whiteSquares[i] == NO_SQUARE ? NO_SQUARE : lists.whiteSquares[i] ^ 56;
+        exchanged.whitePieces[i] = lists.blackPieces[i];
+        exchanged.blackPieces[i] = lists.whitePieces[i];
+    }
+    lists = exchanged;
+}
+
+PackedResult ExchangeMateSides(PackedResult value) {
+    uint32_t info = value % 8;
+    if (info == INFO_WHITE_MATES) return PackedResult(value + 1);
+    if (info == INFO_BLACK_MATES) return PackedResult(value - 1);
+    return value;
+}
+
+// Folds every en-passant capture of the side to move into best. Returns 0
+// when a probe of a position after a capture fails.
+int CombineEnPassant(ProbeLists& lists, int sideToMove, int epSquare, int probeType, PackedResult* best) {
+    int32_t* moverSquares = sideToMove == 0 ? lists.whiteSquares : lists.blackSquares;
+    const uint8_t* moverPieces = sideToMove == 0 ? lists.whitePieces : lists.blackPieces;
+    int32_t* opponentSquares = sideToMove == 0 ? lists.blackSquares : lists.whiteSquares;
+    uint8_t* opponentPieces = sideToMove == 0 ? lists.blackPieces : lists.whitePieces;
+    int advanced = epSquare ^ 8;
+    int captured = 0;
+    while (opponentSquares[captured] != NO_SQUARE && opponentSquares[captured] != advanced) ++captured;
+    if (opponentSquares[captured] == NO_SQUARE) return 1;
+    const ProbeLists saved = lists;
+    int file = advanced & 7;
+    for (int i = 0; moverPieces[i] != PC_NONE; ++i) {
+        int square = moverSquares[i];
+        bool beside = (file != 7 && square == advanced + 1) || (file != 0 && square == advanced - 1);
+        if (moverPieces[i] != PC_PAWN || !beside) continue;
+        moverSquares[i] = epSquare;
+        for (int j = captured; opponentPieces[j] != PC_NONE; ++j) {
+            opponentSquares[j] = opponentSquares[j + 1];
+            opponentPieces[j] = opponentPieces[j + 1];
+        }
+        uint32_t info;
+        uint32_t plies;
+        int found = egtbProbePosition(sideToMove ^ 1, NO_SQUARE, lists.whiteSquares, lists.blackSquares,
+                                      lists.whitePieces, lists.blackPieces, probeType, &info, &plies);
+        lists = saved;
+        if (!found) return 0;
+        *best = choose(sideToMove, oneMore(PackResult(info, plies)), *best);
+    }
+    return 1;
 }
 
 // Fills the probe cells from searchPosition; 0 when a side has more pieces
@@ -71,6 +156,23 @@ int ConvertSearchPosition() {
 }
 
 }  // namespace
+
+PackedResult oneMore(PackedResult value) {
+    uint32_t info = value % 8;
+    bool mate = info == 1 || info == 2 || info == 5 || info == 6;
+    return mate ? PackedResult(value + 8) : value;
+}
+
+PackedResult choose(int sideToMove, PackedResult a, PackedResult b) {
+    // Which candidate wins for White, by the infos of a and b.
+    constexpr int pick[16] = {0, 3, 0, 0, 0, 1, 0, 0, 3, 3, 2, 0, 3, 3, 3, 0};
+    if (a == INFO_ILLEGAL) return b;
+    if (b == INFO_ILLEGAL) return a;
+    const PackedResult candidates[4] = {a, std::min(a, b), std::max(a, b), b};
+    int choice = pick[(a % 4) * 4 + b % 4];
+    return candidates[sideToMove == 0 ? choice : choice ^ 3];
+}
+
 }  // namespace egtb
 
 using namespace egtb;
@@ -78,16 +180,37 @@ using namespace egtb;
 int egtbProbePosition(int sideToMove, int epSquare, const int32_t* whiteSquares, const int32_t* blackSquares,
                       const uint8_t* whitePieces, const uint8_t* blackPieces, int probeType, uint32_t* info,
                       uint32_t* plies) {
-    (void)sideToMove;
-    (void)epSquare;
-    (void)probeType;
-    if (whitePieces[0] != PC_NONE && whitePieces[1] == PC_NONE && blackPieces[0] != PC_NONE &&
-        blackPieces[1] == PC_NONE) {
-        *info = KingsAdjacentOrEqual(whiteSquares[0], blackSquares[0]) ? INFO_ILLEGAL : INFO_DRAW;
+    ProbeLists lists;
+    int whiteCount = CopySide(whiteSquares, whitePieces, lists.whiteSquares, lists.whitePieces);
+    int blackCount = CopySide(blackSquares, blackPieces, lists.blackSquares, lists.blackPieces);
+    if (whiteCount == 0 || blackCount == 0 || epSquare < 0 || epSquare > egtb::NO_SQUARE) return ProbeFail(info, plies);
+    if (whiteCount == 1 && blackCount == 1) {
+        *info = KingPairIndex(lists.whiteSquares[0], lists.blackSquares[0]) < 0 ? INFO_ILLEGAL : INFO_DRAW;
         *plies = 0;
         return 1;
     }
-    return ProbeFail(info, plies);
+    SortSide(lists.whiteSquares, lists.whitePieces);
+    SortSide(lists.blackSquares, lists.blackPieces);
+    int id = findEndgame(lists.whitePieces, lists.blackPieces);
+    bool exchanged = false;
+    if (id < 0) {
+        id = findEndgame(lists.blackPieces, lists.whitePieces);
+        if (id < 0) return ProbeFail(info, plies);
+        exchanged = true;
+        ExchangeColours(lists);
+        if (epSquare != egtb::NO_SQUARE) epSquare ^= 56;
+        sideToMove ^= 1;
+    }
+    int32_t index = endgameCatalogue[id].indexFunction(lists.whiteSquares, lists.blackSquares);
+    PackedResult packed;
+    if (!lookupPosition(id, sideToMove, index, probeType, &packed)) return ProbeFail(info, plies);
+    if (epSquare != egtb::NO_SQUARE && !CombineEnPassant(lists, sideToMove, epSquare, probeType, &packed)) {
+        return ProbeFail(info, plies);
+    }
+    if (exchanged) packed = ExchangeMateSides(packed);
+    *plies = packed / 8;
+    *info = packed % 8;
+    return 1;
 }
 
 int egtbProbeScore(int cacheOnly) {
@@ -124,8 +247,15 @@ void egtbBuildFolderList(const char* setting) {
     }
 }
 
-void egtbInit(int scheme) { (void)scheme; }
+void egtbInit(int scheme) {
+    BuildIndexTables();
+    OpenCatalogue(egtbFolderList, scheme);
+}
 
-void egtbCacheInit() {}
+void egtbCacheInit() { cacheInit(CACHE_BYTES); }
 
-void egtbShutdown() { egtbFolderList.clear(); }
+void egtbShutdown() {
+    cacheFree();
+    CloseCatalogue();
+    egtbFolderList.clear();
+}
