@@ -149,12 +149,17 @@ int DecodeZlib(const uint8_t* input, int32_t inputLength, int32_t* outputLength)
 
 // LZMA86: byte 0 the x86 filter flag, bytes 1..5 the LZMA properties, bytes
 // 6..13 unused, then the raw LZMA data. A block may end without an end
-// marker, so decoding stops once the expected size is produced.
+// marker, so the decoder is told the expected size and stops there; that
+// also lets the x86 filter flush its last bytes.
 int DecodeLzma86(const uint8_t* input, int32_t inputLength, int32_t* outputLength) {
     if (inputLength < LZMA86_HEADER_SIZE || input[0] > 1) return 0;
     int32_t expected = *outputLength < DECODE_BUFFER_SIZE ? *outputLength : DECODE_BUFFER_SIZE;
-    lzma_filter lzma1 = {LZMA_FILTER_LZMA1, nullptr};
+    lzma_filter lzma1 = {LZMA_FILTER_LZMA1EXT, nullptr};
     if (lzma_properties_decode(&lzma1, nullptr, input + 1, LZMA_PROPERTIES_SIZE) != LZMA_OK) return 0;
+    auto* options = static_cast<lzma_options_lzma*>(lzma1.options);
+    options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+    options->ext_size_low = uint32_t(expected);
+    options->ext_size_high = 0;
     lzma_filter filters[3];
     int count = 0;
     if (input[0] == 1) filters[count++] = {LZMA_FILTER_X86, nullptr};
