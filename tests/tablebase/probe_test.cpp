@@ -73,7 +73,7 @@ struct KnownFact {
 // Mates whose lengths Stockfish confirms: "mate N" for the side to move is
 // 2N - 1 plies, "mate -N" 2N plies.
 constexpr KnownFact knownFacts[] = {
-    {"4k3/8/8/8/8/8/4P3/4K3 w - -", INFO_WHITE_MATES, 43},  // the self-test's 3-man position
+    {"4k3/8/8/8/8/8/4P3/4K3 w - -", INFO_WHITE_MATES, 43},  // the self-test's 3-man position, mate 22
     {"8/8/8/5k2/8/8/1Q6/K7 w - -", INFO_WHITE_MATES, 19},   // longest KQK, mate 10
     {"8/8/8/8/4k3/8/1Q6/K7 b - -", INFO_WHITE_MATES, 20},   // mate -10
     {"8/8/1k6/8/8/8/R7/K7 w - -", INFO_WHITE_MATES, 21},    // mate 11
