@@ -89,6 +89,8 @@ struct HuffmanTree {
     int count;
 };
 
+HuffmanTree huffmanTree;
+
 // Reads one subtree in preorder; returns its node number, or -1.
 int ReadHuffmanNode(BitReader& reader, HuffmanTree& tree) {
     if (tree.count == HUFFMAN_MAX_NODES) return -1;
@@ -117,7 +119,7 @@ int DecodeHuffman(const uint8_t* input, int32_t inputLength, int32_t* outputLeng
     uint32_t count = uint32_t(input[0]) | uint32_t(input[1]) << 8 | uint32_t(input[2]) << 16 | uint32_t(input[3]) << 24;
     if (count > uint32_t(DECODE_BUFFER_SIZE)) return 0;
     BitReader reader = {input + 4, int64_t(inputLength - 4) * 8, 0};
-    static HuffmanTree tree;
+    HuffmanTree& tree = huffmanTree;
     tree.count = 0;
     if (ReadHuffmanNode(reader, tree) < 0) return 0;
     for (uint32_t i = 0; i < count; ++i) {

@@ -1,8 +1,7 @@
 // The tablebase service: start-up, the core probe, the engine's score
 // wrapper and shutdown.
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "board/position.h"
@@ -67,16 +66,23 @@ void SortSide(int32_t* squares, uint8_t* pieces) {
     }
 }
 
+// Copies one side's lists with the board turned upside down.
+void CopyMirrored(const int32_t* squares, const uint8_t* pieces, int32_t* squareCopy, uint8_t* pieceCopy) {
+    int i = 0;
+    for (; pieces[i] != PC_NONE; ++i) {
+        squareCopy[i] = squares[i] ^ 56;
+        pieceCopy[i] = pieces[i];
+    }
+    squareCopy[i] = NO_SQUARE;
+    pieceCopy[i] = PC_NONE;
+}
+
 // Turns the position upside down with the colours exchanged, so that the
 // side with the stronger material becomes White.
 void ExchangeColours(ProbeLists& lists) {
     ProbeLists exchanged;
-    for (int i = 0; i <= MAX_SIDE_PIECES; ++i) {
-        exchanged.whiteSquares[i] = lists.blackSquares[i] == NO_SQUARE ? NO_SQUARE : lists.blackSquares[i] ^ 56;
-        exchanged.blackSquares[i] = lists.whiteSquares[i] == NO_SQUARE ? NO_SQUARE : lists.whiteSquares[i] ^ 56;
-        exchanged.whitePieces[i] = lists.blackPieces[i];
-        exchanged.blackPieces[i] = lists.whitePieces[i];
-    }
+    CopyMirrored(lists.blackSquares, lists.blackPieces, exchanged.whiteSquares, exchanged.whitePieces);
+    CopyMirrored(lists.whiteSquares, lists.whitePieces, exchanged.blackSquares, exchanged.blackPieces);
     lists = exchanged;
 }
 
@@ -183,7 +189,9 @@ int egtbProbePosition(int sideToMove, int epSquare, const int32_t* whiteSquares,
     ProbeLists lists;
     int whiteCount = CopySide(whiteSquares, whitePieces, lists.whiteSquares, lists.whitePieces);
     int blackCount = CopySide(blackSquares, blackPieces, lists.blackSquares, lists.blackPieces);
-    if (whiteCount == 0 || blackCount == 0 || epSquare < 0 || epSquare > egtb::NO_SQUARE) return ProbeFail(info, plies);
+    bool validSide = sideToMove == 0 || sideToMove == 1;
+    bool validEp = epSquare >= 0 && epSquare <= egtb::NO_SQUARE;
+    if (whiteCount == 0 || blackCount == 0 || !validSide || !validEp) return ProbeFail(info, plies);
     if (whiteCount == 1 && blackCount == 1) {
         *info = KingPairIndex(lists.whiteSquares[0], lists.blackSquares[0]) < 0 ? INFO_ILLEGAL : INFO_DRAW;
         *plies = 0;

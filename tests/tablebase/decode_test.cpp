@@ -49,7 +49,9 @@ TEST(RunLength, DecodesEscapesAndRuns) {
     for (const auto& c : cases) {
         Decoded decoded = Decode(RUN_LENGTH, c.input, c.expected);
         EXPECT_EQ(decoded.success, c.success) << ::testing::PrintToString(c.input);
-        if (c.success) EXPECT_EQ(decoded.output, c.output) << ::testing::PrintToString(c.input);
+        if (c.success) {
+            EXPECT_EQ(decoded.output, c.output) << ::testing::PrintToString(c.input);
+        }
     }
 }
 

@@ -133,6 +133,9 @@ TEST_F(ServiceTest, UnknownMaterialAndBadListsFail) {
     position = ParsePlacement("8/8/8/3k4/8/8/8/QK6 w - -");
     position.epSquare = 65;
     EXPECT_EQ(Probe(position), (ProbeOutcome{0, INFO_ILLEGAL, 0}));
+    position.epSquare = egtb::NO_SQUARE;
+    position.sideToMove = 2;
+    EXPECT_EQ(Probe(position), (ProbeOutcome{0, INFO_ILLEGAL, 0}));
 }
 
 TEST_F(ServiceTest, BareKingsNeedNoFiles) {

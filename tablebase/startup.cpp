@@ -1,5 +1,5 @@
-// The three test probes run at start-up; the last one decides whether
-// tablebases are available.
+// Start-up of the service and its three test probes; the last probe decides
+// whether tablebases are available.
 #include <cstdio>
 #include <cstdlib>
 
