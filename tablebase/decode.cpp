@@ -135,7 +135,9 @@ int DecodeHuffman(const uint8_t* input, int32_t inputLength, int32_t* outputLeng
     return 1;
 }
 
+// The library reads a first control byte even from empty input.
 int DecodeLzf(const uint8_t* input, int32_t inputLength, int32_t* outputLength) {
+    if (inputLength < 1) return 0;
     unsigned int produced = lzf_decompress(input, unsigned(inputLength), blockDecodeBuffer, DECODE_BUFFER_SIZE);
     if (produced == 0) return 0;
     *outputLength = int32_t(produced);
@@ -159,6 +161,9 @@ int DecodeLzma86(const uint8_t* input, int32_t inputLength, int32_t* outputLengt
     lzma_filter lzma1 = {LZMA_FILTER_LZMA1EXT, nullptr};
     if (lzma_properties_decode(&lzma1, nullptr, input + 1, LZMA_PROPERTIES_SIZE) != LZMA_OK) return 0;
     auto* options = static_cast<lzma_options_lzma*>(lzma1.options);
+    // No match reaches further back than the block itself, so a larger
+    // dictionary (up to 4 GB in a damaged header) would only cost memory.
+    if (options->dict_size > uint32_t(DECODE_BUFFER_SIZE)) options->dict_size = DECODE_BUFFER_SIZE;
     options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     options->ext_size_low = uint32_t(expected);
     options->ext_size_high = 0;
@@ -188,6 +193,8 @@ int DecodeLzma86(const uint8_t* input, int32_t inputLength, int32_t* outputLengt
 }  // namespace
 
 int decodeBlock(int scheme, const uint8_t* input, int32_t inputLength, int32_t* outputLength) {
+    // The run-length and LZMA86 decoders write up to the expected size.
+    if (*outputLength < 0) return 0;
     switch (scheme) {
         case SCHEME_HUFFMAN:
             return DecodeHuffman(input, inputLength, outputLength);

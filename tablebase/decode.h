@@ -15,7 +15,8 @@ extern uint8_t blockDecodeBuffer[DECODE_BUFFER_SIZE];
 
 // Decodes input into blockDecodeBuffer with the scheme's decoder.
 // outputLength holds the expected size on entry and the produced length on
-// success. Returns 1 on success, 0 on failure (or a scheme without one).
+// success. Returns 1 on success, 0 on failure (or a scheme without one, or
+// a negative expected size).
 int decodeBlock(int scheme, const uint8_t* input, int32_t inputLength, int32_t* outputLength);
 
 }  // namespace egtb

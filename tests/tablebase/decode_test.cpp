@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <lzf.h>
 #include <lzma.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -200,6 +202,56 @@ TEST(Libraries, Lzma86WithAndWithoutTheX86Filter) {
     Bytes truncated = Lzma86Block(values, false);
     truncated.resize(truncated.size() / 2);
     EXPECT_EQ(Decode(LZMA86, truncated, 16384).success, 0);
+}
+
+// The library reads a control byte even when given no input at all.
+TEST(Libraries, EmptyLzfBlockFailsWithoutBeingRead) {
+    EXPECT_EQ(Decode(LZF, Bytes{}, 16384).success, 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BELVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BELVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A damaged header may claim a dictionary of up to 4 GB; the block itself
+// never needs more than the decode buffer, so decoding must not depend on
+// getting that memory. The child process runs with 2 GB of address space.
+TEST(Libraries, Lzma86HeaderDictionaryBeyondTheBlockNeedsNoMemory) {
+#ifdef BELVANE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    Bytes values = SampleValues(16384);
+    Bytes block = Lzma86Block(values, false);
+    for (int i = 2; i <= 5; ++i) block[i] = 0xFF;  // properties bytes 1..4: dictionary size
+    auto decodeWithTwoGigabytes = [&] {
+        const rlimit limit = {rlim_t(1) << 31, rlim_t(1) << 31};
+        setrlimit(RLIMIT_AS, &limit);
+        std::exit(Decode(LZMA86, block, 16384).output == values ? 0 : 1);
+    };
+    EXPECT_EXIT(decodeWithTwoGigabytes(), ::testing::ExitedWithCode(0), "");
+}
+
+// The decoders that fill up to the expected size must not take a negative
+// one for "unlimited": 70000 zeros would run past the decode buffer.
+TEST(Schemes, NegativeExpectedSizeFails) {
+    Bytes values = SampleValues(256);
+    const struct {
+        int scheme;
+        Bytes block;
+    } cases[] = {
+        {LZMA86, Lzma86Block(Bytes(70000, 0), false)},
+        {RUN_LENGTH, {}},
+        {RUN_LENGTH, {253, 5, 7}},
+        {STORED, values},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Decode(c.scheme, c.block, -1).success, 0) << c.scheme;
+        EXPECT_EQ(Decode(c.scheme, c.block, INT32_MIN).success, 0) << c.scheme;
+    }
 }
 
 TEST(Schemes, WithoutDecoderFail) {
