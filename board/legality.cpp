@@ -2,8 +2,6 @@
 // and which give check. Pins, checkers and lines to the enemy king are found
 // once per position, so most moves are judged with a few table lookups; king
 // moves test their destination and en passant is played out on the board.
-#include <cstring>
-
 #include "board/attacks.h"
 #include "board/lines.h"
 #include "board/movegen.h"
@@ -17,10 +15,14 @@ struct LegalityContext {
     int enemyKingSquare;
     int checkerCount;
     int checkerSquare;
-    int checkerRay;               // ray from the own king to the checker
-    uint8_t pinRay[128];          // ray from the own king through a pinned piece
-    uint8_t discoveryRay[128];    // ray from the enemy king through an own piece hiding an own slider
+    int checkerRay;           // ray from the own king to the checker
+    uint64_t pinned;          // SquareBit of each pinned own piece
+    uint64_t discoverers;     // SquareBit of each own piece that alone shields the enemy king from an own slider
+    uint8_t pinRay[128];      // where pinned: the ray from the own king through the piece
+    uint8_t discoveryRay[128];  // where a discoverer: the ray from the enemy king through the piece
 };
+
+constexpr uint64_t SquareBit(int square) { return uint64_t{1} << Index64(square); }
 
 // The next occupied square along ray after square, NO_SQUARE at the edge;
 // distance counts the steps taken from the ray's origin.
@@ -73,6 +75,7 @@ void FindChecksAndPins(const Position& position, LegalityContext& context) {
         int second = NextOccupied(position, first, ray, &distance);
         if (second != NO_SQUARE && ColourOf(position.cell[second]) == context.enemy &&
             Attacks(position, second, ray, distance)) {
+            context.pinned |= SquareBit(first);
             context.pinRay[first] = static_cast<uint8_t>(ray);
         }
     }
@@ -92,6 +95,7 @@ int FindDiscoveries(const Position& position, LegalityContext& context) {
         int second = NextOccupied(position, first, ray, &distance);
         if (second != NO_SQUARE && ColourOf(position.cell[second]) == context.colour &&
             Attacks(position, second, ray, distance)) {
+            context.discoverers |= SquareBit(first);
             context.discoveryRay[first] = static_cast<uint8_t>(ray);
         }
     }
@@ -107,8 +111,8 @@ int PrepareContext(const Position& position, int colour, LegalityContext& contex
     context.enemyKingSquare = position.kingSquare(context.enemy);
     if (position.cell[context.kingSquare] != (colour | KING)) return 0;
     if (position.cell[context.enemyKingSquare] != (context.enemy | KING)) return 0;
-    std::memset(context.pinRay, 0, sizeof context.pinRay);
-    std::memset(context.discoveryRay, 0, sizeof context.discoveryRay);
+    context.pinned = 0;
+    context.discoverers = 0;
     FindChecksAndPins(position, context);
     return FindDiscoveries(position, context);
 }
@@ -157,8 +161,7 @@ bool AnswersCheck(const LegalityContext& context, int to) {
 }
 
 bool KeepsPin(const LegalityContext& context, int from, int to) {
-    int ray = context.pinRay[from];
-    return ray == 0 || RayBetween(context.kingSquare, to) == ray;
+    return (context.pinned & SquareBit(from)) == 0 || RayBetween(context.kingSquare, to) == context.pinRay[from];
 }
 
 // 1 when piece standing on square attacks target, vacated counted as empty.
@@ -173,8 +176,10 @@ bool AttacksFrom(const Position& position, int piece, int square, int target, in
 }
 
 bool GivesCheck(const Position& position, const LegalityContext& context, const Move& move, int piece) {
-    int discovery = context.discoveryRay[move.from];
-    if (discovery != 0 && RayBetween(context.enemyKingSquare, move.to) != discovery) return true;
+    if ((context.discoverers & SquareBit(move.from)) &&
+        RayBetween(context.enemyKingSquare, move.to) != context.discoveryRay[move.from]) {
+        return true;
+    }
     if (move.flags & MOVE_PROMOTION) piece = context.colour | (move.flags & MOVE_PROMOTION_TYPE);
     return AttacksFrom(position, piece, move.to, context.enemyKingSquare, move.from);
 }
@@ -196,21 +201,45 @@ int QuickVerdict(Position& position, const LegalityContext& context, const Move&
     return GivesCheck(position, context, move, piece) ? MOVE_CHECK : 0;
 }
 
-}  // namespace
-
-void MarkIllegalAndChecks(Position& position, MoveList& list, int* legalCount, int colour) {
-    *legalCount = list.count;
+// Judges every entry of the list in order and hands each verdict (0,
+// MOVE_ILLEGAL or MOVE_CHECK) to onVerdict.
+template <typename OnVerdict>
+void JudgeMoves(Position& position, MoveList& list, int colour, OnVerdict onVerdict) {
     LegalityContext context;
     int quick = PrepareContext(position, colour, context);
     for (int index = 0; index < list.count; ++index) {
         Move& move = list.moves[index];
-        int verdict = quick ? QuickVerdict(position, context, move) : PlayedOutVerdict(position, colour, move);
+        onVerdict(index, move, quick ? QuickVerdict(position, context, move) : PlayedOutVerdict(position, colour, move));
+    }
+}
+
+void MarkCheck(Move& move) {
+    move.flags |= MOVE_CHECK;
+    move.score += SCORE_CHECK;
+}
+
+}  // namespace
+
+void MarkIllegalAndChecks(Position& position, MoveList& list, int* legalCount, int colour) {
+    *legalCount = list.count;
+    JudgeMoves(position, list, colour, [legalCount](int, Move& move, int verdict) {
         if (verdict == MOVE_ILLEGAL) {
             move.flags |= MOVE_ILLEGAL;
             --*legalCount;
         } else if (verdict == MOVE_CHECK) {
-            move.flags |= MOVE_CHECK;
-            move.score += SCORE_CHECK;
+            MarkCheck(move);
         }
-    }
+    });
+}
+
+int KeepLegalMoves(Position& position, MoveList& list, int colour) {
+    int kept = 0;
+    JudgeMoves(position, list, colour, [&list, &kept](int index, Move& move, int verdict) {
+        if (verdict == MOVE_ILLEGAL) return;
+        if (verdict == MOVE_CHECK) MarkCheck(move);
+        if (kept != index) list.moves[kept] = move;
+        ++kept;
+    });
+    list.count = static_cast<uint16_t>(kept);
+    return kept;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "board/position.h"
 
@@ -55,18 +56,30 @@ inline constexpr std::array<uint8_t, DIFFERENCE_COUNT> attackByDifference = Buil
 constexpr int RayBetween(int from, int to) { return rayByDifference[to - from + DIFFERENCE_OFFSET]; }
 constexpr uint8_t AttackKindsBetween(int from, int to) { return attackByDifference[to - from + DIFFERENCE_OFFSET]; }
 
-// The ATTACK_* bits a piece code attacks with.
-constexpr uint8_t PieceAttackKinds(int piece) {
-    switch (TypeOf(piece)) {
+constexpr uint8_t AttackKindsOfType(int type, int colour) {
+    switch (type) {
         case KING: return ATTACK_KING;
         case QUEEN: return ATTACK_ORTHOGONAL | ATTACK_DIAGONAL;
         case ROOK: return ATTACK_ORTHOGONAL;
         case BISHOP: return ATTACK_DIAGONAL;
         case KNIGHT: return ATTACK_KNIGHT;
-        case PAWN: return ColourOf(piece) == WHITE ? ATTACK_WHITE_PAWN : ATTACK_BLACK_PAWN;
+        case PAWN: return colour == WHITE ? ATTACK_WHITE_PAWN : ATTACK_BLACK_PAWN;
         default: return 0;
     }
 }
+
+constexpr std::array<uint8_t, 64> BuildPieceAttackTable() {
+    std::array<uint8_t, 64> table{};
+    for (int colour : {WHITE, BLACK}) {
+        for (int type = KING; type <= PAWN; ++type) table[colour | type] = AttackKindsOfType(type, colour);
+    }
+    return table;
+}
+
+// ATTACK_* bits by piece code.
+inline constexpr std::array<uint8_t, 64> attackKindsOfPiece = BuildPieceAttackTable();
+
+constexpr uint8_t PieceAttackKinds(int piece) { return attackKindsOfPiece[piece & 0x3F]; }
 
 constexpr bool IsSlider(int piece) {
     int type = TypeOf(piece);

@@ -162,17 +162,6 @@ void GenerateCastling(Generator& generator) {
     }
 }
 
-// Removes the moves flagged illegal, keeping the order of the others.
-void RemoveIllegal(MoveList& list) {
-    int kept = 0;
-    for (int index = 0; index < list.count; ++index) {
-        if (list.moves[index].flags & MOVE_ILLEGAL) continue;
-        if (kept != index) list.moves[kept] = list.moves[index];
-        ++kept;
-    }
-    list.count = static_cast<uint16_t>(kept);
-}
-
 char* WriteSquare(char* out, int square) {
     *out++ = static_cast<char>('a' + FileOf(square));
     *out++ = static_cast<char>('8' - RowOf(square));
@@ -199,10 +188,7 @@ void GeneratePseudoLegalMoves(const Position& position, int colour, int captures
 
 int GenerateMoves(Position& position, int colour, int capturesOnly, MoveList& list) {
     GeneratePseudoLegalMoves(position, colour, capturesOnly, list);
-    int legalCount = 0;
-    MarkIllegalAndChecks(position, list, &legalCount, colour);
-    RemoveIllegal(list);
-    return list.count;
+    return KeepLegalMoves(position, list, colour);
 }
 
 char* MoveToText(const Move& move, char* buffer, int prefix) {
