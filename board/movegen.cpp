@@ -11,8 +11,9 @@ static_assert(std::endian::native == std::endian::little, "the board scan reads 
 namespace {
 
 // Ordering score of a capture by moverType of a piece of capturedType. A
-// piece taking a lower-ranked (cheaper, by type order) piece is scored by the
-// victim first; pawn captures always by ten times the victim's value.
+// victim later in the type order than the mover (usually cheaper) counts
+// once, less ten times the mover's type; otherwise ten times, less the
+// mover's type. Pawn captures always count ten times the victim's value.
 constexpr int32_t CaptureScore(int moverType, int capturedType) {
     int32_t value = pieceValue[capturedType];
     if (moverType == PAWN) return SCORE_CAPTURE + 10 * value;
@@ -21,7 +22,7 @@ constexpr int32_t CaptureScore(int moverType, int capturedType) {
 }
 
 struct CaptureScoreTable {
-    int32_t score[6][6];
+    int32_t score[6][8];  // [mover type][captured type]; types 6 and 7 never occur
 };
 
 constexpr CaptureScoreTable BuildCaptureScores() {
