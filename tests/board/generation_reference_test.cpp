@@ -3,6 +3,7 @@
 // list by list over whole move trees: same moves, order, flags and scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
