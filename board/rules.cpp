@@ -4,10 +4,9 @@
 #include "board/movegen.h"
 
 int IsThirdRepetition(uint32_t key) {
-    int newest = nGameMove - 2;
-    if (newest > GAME_HISTORY_SIZE - 1) newest = GAME_HISTORY_SIZE - 1;
     int matches = 0;
-    for (int index = newest; index >= 0; --index) {
+    // The newest entry is the current position itself.
+    for (int index = nGameMove - 2; index >= 0; --index) {
         uint32_t keyAfter = GameHistory[index].keyAfter;
         if (keyAfter == key) {
             if (++matches == 2) return 1;
