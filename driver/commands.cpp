@@ -22,10 +22,6 @@ void Refuse() {
     ShowPrompt();
 }
 
-void PromptUnlessAnalyzing() {
-    if (!Analyzing()) ShowPrompt();
-}
-
 void PromptUnlessThinking() {
     if (!Thinking()) ShowPrompt();
 }
@@ -61,7 +57,7 @@ void Protover() {
         std::printf("feature done=0\n");
         std::printf("feature setboard=1 playother=1 draw=0\n");
         std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
-        std::printf("feature variants=normal\n");
+        std::printf("feature variants=\"normal\"\n");
         std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
         std::printf("feature name=1\n");
         std::printf("feature done=1\n");

@@ -134,7 +134,9 @@ TEST_F(TimeTest, FallingScoresExtendTheBudget) {
     };
     for (const DropCase& c : cases) {
         // A margin below the limit keeps the test independent of the clock's progress.
-        if (c.limit > 0) EXPECT_EQ(At(c.limit - 100, c.current, c.previous), 1) << c.current << " " << c.previous;
+        if (c.limit > 0) {
+            EXPECT_EQ(At(c.limit - 100, c.current, c.previous), 1) << c.current << " " << c.previous;
+        }
         EXPECT_EQ(At(c.stoppedAt, c.current, c.previous), 0) << c.current << " " << c.previous;
     }
 }

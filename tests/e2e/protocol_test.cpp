@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"protover2",
                   {"protover 2"},
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
-                  "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=normal\n"
+                  "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
                   "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\nfeature done=1\n> "},
         ReplyCase{"protover3", {"protover 3"}, "> "},
         ReplyCase{"xboardSilencesThePrompt", {"xboard", "hard", "easy", "post", "computer"}, ""},

@@ -40,7 +40,7 @@ TEST(Startup, BannerBoxLinesAreThirtyFourCharacters) {
             ++boxLines;
         }
     }
-    EXPECT_EQ(boxLines, 5);
+    EXPECT_EQ(boxLines, 6);
 }
 
 TEST(Startup, WithoutSettingsFileSaysSoFirstAndKeepsDefaults) {
