@@ -421,6 +421,35 @@ class RunProblemTest(unittest.TestCase):
         self.assertEqual(match.run_problems(run, None, 2, log), [])
 
 
+class RunXboardTest(unittest.TestCase):
+    """run_xboard with stand-ins for xboard: a silent one is stopped, a failing one reported."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = Path(folder.name)
+
+    def run_stand_in(self, script, stall_seconds):
+        return match.run_xboard(["sh", "-c", script], self.folder / "x.debug",
+                                self.folder / "x.log", stall_seconds)
+
+    def test_a_silent_xboard_is_stopped_with_what_it_started(self):
+        problem = self.run_stand_in(f"sleep 60 & echo $! > {self.folder}/child; wait", 1)
+        self.assertEqual(problem, "xboard stalled (1 s without output) and was stopped")
+        child = int((self.folder / "child").read_text())
+        with self.assertRaises(ProcessLookupError):
+            for _ in range(50):   # the child is gone once it has been reaped
+                os.kill(child, 0)
+                time.sleep(0.1)
+
+    def test_a_working_xboard_that_fails(self):
+        problem = self.run_stand_in(f"for n in 1 2 3; do echo $n >> {self.folder}/x.debug; "
+                                    "sleep 0.2; done; echo 'xboard: oops'; exit 3", 10)
+        self.assertEqual(problem, "xboard ended with exit code 3 (see x.log)")
+        self.assertEqual((self.folder / "x.log").read_text(), "xboard: oops\n")
+        self.assertIsNone(self.run_stand_in("true", 1))
+
+
 class ArgumentsTest(unittest.TestCase):
     def test_defaults_and_the_xboard_command(self):
         arguments = match.parse_arguments(["-n", "4", "-t", "40/60", "-p", "both", "phalanx"])
