@@ -9,9 +9,51 @@ constexpr int HASH_UPPER = 0x10;
 constexpr int HASH_LOWER = 0x20;
 constexpr int HASH_EXACT = 0x40;
 
+constexpr uint8_t HASH_NO_MOVE = 255;  // moveFrom of an entry that holds no move
+
+// One slot of the transposition table.
+struct HashEntry {
+    uint32_t key;        // full position key; 0 in an empty slot
+    uint16_t age;        // hashAge when written
+    int16_t score;       // mate scores counted from the stored position
+    uint16_t moveFlags;
+    uint8_t bound;       // HASH_UPPER, HASH_LOWER or HASH_EXACT
+    uint8_t depth;       // remaining depth of the search that wrote it
+    uint8_t moveFrom;    // HASH_NO_MOVE when the entry holds no move
+    uint8_t moveTo;
+};
+static_assert(sizeof(HashEntry) == 16);
+
+// One slot of the evaluation cache.
+struct EvalCacheEntry {
+    uint32_t key;
+    int16_t score;
+};
+static_assert(sizeof(EvalCacheEntry) == 8);
+
+constexpr uint32_t EVAL_CACHE_ENTRIES = 1u << 21;
+
+extern HashEntry* hashTable;
+extern uint32_t hashEntries;  // a power of two
+extern EvalCacheEntry* evalCache;
 extern uint16_t hashAge;
 
-// Allocates both tables for hashsize entries; returns the table or null.
+// Allocates both tables, hashsize entries for the transposition table,
+// and clears them; returns the table or null.
 void* AllocateHashTables();
 void ClearHashTables();
 void FreeHashTables();
+
+// The entry in key's slot when it belongs to key, else null.
+const HashEntry* ProbeHash(uint32_t key);
+// 1 with *score set when the entry settles the node at once.
+int HashCutoff(const HashEntry& entry, int depth, int alpha, int beta, int ply, int* score);
+// Stores a result unless the slot's present entry is worth more; move may be null.
+void StoreHash(uint32_t key, int depth, int score, int bound, const Move* move, int ply, int fromNullMove);
+// 1 with *score set when the cache holds a score for key.
+int ProbeEvalCache(uint32_t key, int* score);
+
+// Mate scores count plies from the root in the search and from the stored
+// position in the table.
+int ScoreToHash(int score, int ply);
+int ScoreFromHash(int stored, int ply);

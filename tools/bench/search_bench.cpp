@@ -1,0 +1,98 @@
+// belvane-bench search [depth]: fixed-depth searches over the bench
+// positions. The total node count is the search's signature: a change that
+// should not alter the search leaves it unchanged.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "driver/engine_state.h"
+#include "driver/game.h"
+#include "driver/settings.h"
+#include "platform/platform.h"
+#include "search/hash.h"
+#include "search/search.h"
+#include "tools/bench/bench.h"
+
+namespace {
+
+constexpr int DEFAULT_DEPTH = 9;
+
+// As "setboard" does it: a new game, which clears the search's tables, then
+// the position, so no result depends on the positions searched before.
+bool SetUpPosition(const std::string& fen) {
+    NewGame(gamePosition);
+    if (ParseFen(fen.c_str(), gamePosition, nullptr) != 0) return false;
+    const uint32_t key = ComputeKey(gamePosition, nSideToMove);
+    gamePosition.setHashKey(key);
+    initialKey = key;
+    gamePosition.inCheck() = static_cast<uint8_t>(IsInCheck(gamePosition, nSideToMove));
+    return true;
+}
+
+// Iterations 1 to depth as the think sequence runs them in analysis, with
+// no clock and no input: analysis mode never runs out of time, and a poll
+// mask of all ones never comes round within a bench search. A position
+// without a legal move ends after its first iteration.
+uint32_t SearchToDepth(int depth, int* score) {
+    nEngineMode = ENGINE_ANALYZING;
+    nEngineCommand = COMMAND_NONE;
+    nPollMask = -1;
+    bPost = 0;
+    nSearchStart = TickCount();
+    nPonderElapsed = 0;
+    nodeCount = 0;
+    iterationScore = SCORE_NONE;
+    previousScore = SCORE_NONE;
+    for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) {
+        *score = SearchIteration();
+        if (rootLine.count == 0 && previousLine.count == 0) break;
+    }
+    return nodeCount;
+}
+
+int RunSearchBench(const std::vector<std::string>& arguments) {
+    const int depth = arguments.empty() ? DEFAULT_DEPTH : std::atoi(arguments[0].c_str());
+    if (depth < 1 || depth > MAX_PLY) {
+        std::fprintf(stderr, "depth must be 1 to %d\n", MAX_PLY);
+        return 2;
+    }
+    hashsize = DEFAULT_HASH_ENTRIES;
+    if (AllocateHashTables() == nullptr) {
+        std::fprintf(stderr, "cannot allocate the hash table\n");
+        return 1;
+    }
+    uint64_t totalNodes = 0;
+    uint32_t totalMs = 0;
+    int index = 0;
+    for (const std::string& fen : BenchPositions()) {
+        ++index;
+        if (!SetUpPosition(fen)) {
+            std::fprintf(stderr, "bad bench position %d: %s\n", index, fen.c_str());
+            return 1;
+        }
+        int score = 0;
+        const uint32_t start = TickCount();
+        const uint32_t nodes = SearchToDepth(depth, &score);
+        const uint32_t ms = TickCount() - start;
+        totalNodes += nodes;
+        totalMs += ms;
+        char moveText[MOVE_TEXT_SIZE] = "none";
+        if (rootLine.count > 0) MoveToText(bestMove, moveText, 0);
+        std::printf("%2d  %10" PRIu32 " nodes  %6" PRIu32 " ms  score %6d  best %s\n", index, nodes, ms, score, moveText);
+    }
+    FreeHashTables();
+    std::printf("depth %d, %zu positions, %" PRIu32 " ms\n", depth, BenchPositions().size(), totalMs);
+    std::printf("signature: %" PRIu64 "\n", totalNodes);
+    std::printf("nodes per second: %" PRIu64 "\n", totalMs > 0 ? totalNodes * 1000 / totalMs : 0);
+    return 0;
+}
+
+const int registered = RegisterBenchMode({"search", "[depth]: fixed-depth search signature and speed", RunSearchBench});
+
+}  // namespace
