@@ -145,10 +145,14 @@ void GeneratePiece(Generator& generator, int from) {
 
 // Castling needs the rights, empty squares to the rook, no check and a safe
 // square for the king to pass; the destination is left to the legality pass.
+// The king must stand on its home square: with a second king of the colour
+// set up beside it, the rights belong to the one on e1 or e8 while the king
+// square may name the other.
 void GenerateCastling(Generator& generator) {
     const Position& position = generator.position;
     if (position.inCheck() != 0) return;
     int king = position.kingSquare(generator.colour);
+    if (king != (generator.colour == WHITE ? SQUARE_E1 : SQUARE_E8)) return;
     int enemy = OtherColour(generator.colour);
     int kingSide = generator.colour == WHITE ? CASTLE_WHITE_KING : CASTLE_BLACK_KING;
     int queenSide = generator.colour == WHITE ? CASTLE_WHITE_QUEEN : CASTLE_BLACK_QUEEN;

@@ -151,6 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CastlingCase{"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true, "only b1 attacked"},
                       CastlingCase{"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false, "pieces between"}));
 
+// A second king set up beside the one on e8 keeps the rights but is the
+// king square: no castling for it, whose path would run off the board.
+TEST(GenerateMoves, CastlingOnlyForTheKingOnItsHomeSquare) {
+    for (const char* fen : {"r3k2r/4k3/8/8/8/8/8/4K3 b kq - 0 1", "r3k2r/k7/8/8/8/8/8/4K3 b kq - 0 1",
+                            "r3k2r/7k/8/8/8/8/8/4K3 b kq - 0 1"}) {
+        Position position;
+        SetUpPosition(fen, position);
+        MoveList list;
+        GenerateMoves(position, BLACK, 0, list);
+        for (int index = 0; index < list.count; ++index) {
+            EXPECT_FALSE(list.moves[index].flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN))
+                << fen << " " << MoveText(list.moves[index]);
+        }
+    }
+}
+
 TEST(GenerateMoves, CastlingComesLastKingSideFirst) {
     std::vector<std::string> moves = LegalMoves("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
     ASSERT_GE(moves.size(), 2u);

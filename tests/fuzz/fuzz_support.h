@@ -12,6 +12,16 @@
 #include <cstdlib>
 #include <string>
 
+// A property every input must keep; a failure names itself and aborts,
+// which the fuzzer reports as a crash with the input that caused it.
+#define FUZZ_REQUIRE(condition)                                                        \
+    do {                                                                               \
+        if (!(condition)) {                                                            \
+            std::fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                              \
+        }                                                                              \
+    } while (0)
+
 namespace fuzz {
 
 // Makes a fresh folder under /tmp and returns its path.
