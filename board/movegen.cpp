@@ -124,8 +124,11 @@ void GeneratePawn(Generator& generator, int from) {
         if (OnBoard(to) && IsEnemy(generator, cell[to])) AddPawnCapture(generator, from, to);
     }
 
+    // The pawn passed the square behind it, so that square is empty in any
+    // game; a set-up position may say otherwise, and taking there would
+    // overwrite the piece standing on it.
     int epSquare = generator.position.epPawnSquare();
-    if (epSquare == NO_SQUARE || !IsEnemy(generator, cell[epSquare])) return;
+    if (epSquare == NO_SQUARE || !IsEnemy(generator, cell[epSquare]) || cell[epSquare + forward] != 0) return;
     if (epSquare == from + 1 || epSquare == from - 1) {
         AddMove(generator.list, from, epSquare + forward, MOVE_CAPTURE | MOVE_EN_PASSANT, SCORE_EN_PASSANT);
     }

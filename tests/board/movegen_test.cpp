@@ -124,6 +124,29 @@ TEST(GenerateMoves, EnPassantOnlyAgainstTheEnemyPawn) {
     EXPECT_FALSE(Contains(LegalMoves("8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1"), "e4d3"));
 }
 
+// Set up with a piece on the square the pawn passed: taking en passant
+// there would overwrite it, so only the ordinary capture of a white piece
+// remains.
+TEST(GenerateMoves, EnPassantOnlyOntoAnEmptySquare) {
+    const struct {
+        const char* fen;
+        int capturesOnB3;
+    } cases[] = {{"4k3/8/8/8/pPp5/1n6/8/4K3 b - b3 0 1", 0}, {"4k3/8/8/8/pPp5/1N6/8/4K3 b - b3 0 1", 2}};
+    for (const auto& c : cases) {
+        Position position;
+        SetUpPosition(c.fen, position);
+        MoveList list;
+        GenerateMoves(position, BLACK, 0, list);
+        int capturesOnB3 = 0;
+        for (int index = 0; index < list.count; ++index) {
+            std::string text = MoveText(list.moves[index]);
+            EXPECT_FALSE(list.moves[index].flags & MOVE_EN_PASSANT) << c.fen << " " << text;
+            capturesOnB3 += text == "a4b3" || text == "c4b3";
+        }
+        EXPECT_EQ(capturesOnB3, c.capturesOnB3) << c.fen;
+    }
+}
+
 struct CastlingCase {
     const char* fen;
     bool kingSide;
