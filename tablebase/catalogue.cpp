@@ -267,11 +267,13 @@ int readBlockIndex(int id) {
     if (!CompressedFiles() || blockOffsetTables[id].offsets != nullptr) return 1;
     FILE* file = endgameCatalogue[id].file;
     uint8_t header[HEADER_WORDS * 4];
-    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file) != sizeof header) {
-        return 0;
-    }
+    if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    long fileSize = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file) != sizeof header) return 0;
+    // A table running past the end of the file cannot be read whole; a
+    // damaged header must not make us allocate gigabytes to find that out.
     uint32_t dataStart = LittleEndian32(header + 4 * DATA_START_WORD);
-    if (dataStart < sizeof header) return 0;
+    if (dataStart < sizeof header || int64_t(dataStart) > int64_t(fileSize)) return 0;
     uint32_t count = (dataStart - sizeof header) / 4;
     uint32_t* offsets = new (std::nothrow) uint32_t[count];
     if (offsets == nullptr) return 0;

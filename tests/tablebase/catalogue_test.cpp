@@ -154,6 +154,7 @@ TEST_F(ServiceTest, DamagedFilesFailTheProbe) {
         {"data start inside the header", [](std::vector<uint8_t>& f) { PutWord(f, 32, 20); }, 0},
         {"header cut short", [](std::vector<uint8_t>& f) { f.resize(30); }, 0},
         {"table cut short", [](std::vector<uint8_t>& f) { f.resize(50); }, 0},
+        {"table running past the end", [](std::vector<uint8_t>& f) { PutWord(f, 32, 0xFFFFFFF0); }, 0},
         {"block larger than the buffer", [](std::vector<uint8_t>& f) { PutWord(f, 56, Word(f, 52) + READ_BUFFER_SIZE + 1); }, 1},
         {"offsets running backwards", [](std::vector<uint8_t>& f) { PutWord(f, 56, Word(f, 52) - 1); }, 1},
         {"empty block", [](std::vector<uint8_t>& f) { PutWord(f, 56, Word(f, 52)); }, 1},
