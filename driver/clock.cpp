@@ -1,6 +1,9 @@
 // Time control: the budget for a move and the search's time test.
 #include "driver/clock.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "driver/engine_state.h"
@@ -13,6 +16,10 @@ namespace {
 
 constexpr int CLOCK_RESERVE_MS = 2000;
 constexpr int INCREMENT_SHARE = 900;  // 90 % of the increment, in ms per second
+
+// Clock values come from the controller as any int; their products and sums
+// are taken in 64 bits and brought back into the int range.
+int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 int PollMaskForBudget(int budgetMs) {
     int seconds = budgetMs / 1000;
@@ -27,11 +34,11 @@ int PollMaskForBudget(int budgetMs) {
 
 int BudgetForClock(int remaining) {
     int divisor = remaining > 120000 ? 40 : 60;
-    if (nFischerInc != 0) return remaining / divisor + nFischerInc;
+    if (nFischerInc != 0) return ClampToInt(int64_t{remaining / divisor} + nFischerInc);
     if (nLevelMoves == 0) return remaining / divisor;
     int movesPlayed = (nGameMove + 1) / 2;
-    int movesToGo = nLevelMoves - movesPlayed % nLevelMoves;
-    return remaining / movesToGo;
+    int64_t movesToGo = int64_t{nLevelMoves} - movesPlayed % nLevelMoves;
+    return ClampToInt(remaining / movesToGo);
 }
 
 // How long a search whose score has fallen by drop (more than 10, and by
@@ -56,7 +63,7 @@ void HandleLevel() {
     // A line without the increment means none; one without the move count changes nothing.
     if (fields >= 2) {
         nLevelMoves = moves;
-        nFischerInc = fields >= 4 ? increment * INCREMENT_SHARE : 0;
+        nFischerInc = fields >= 4 ? ClampToInt(int64_t{increment} * INCREMENT_SHARE) : 0;
     }
     LogPrintf("< Finished level, nFischerInc = %d, nLevelMoves = %d\n", nFischerInc, nLevelMoves);
 }
@@ -68,7 +75,7 @@ void HandleTime() {
     if (centiseconds <= 0) {
         LogPrintf("Clock is negative = %d!\n", centiseconds);
     } else {
-        remaining = centiseconds * 10 - CLOCK_RESERVE_MS;
+        remaining = ClampToInt(int64_t{centiseconds} * 10 - CLOCK_RESERVE_MS);
         if (remaining < 0) remaining = 0;
     }
     nTimeLeft = remaining;
@@ -80,7 +87,7 @@ void HandleTime() {
 int TimeLeftToThink() {
     if (nEngineMode == ENGINE_ANALYZING || nEngineMode == ENGINE_PONDERING) return 1;
     uint32_t elapsed = TickCount() - nPonderElapsed - nSearchStart;
-    if (elapsed > static_cast<uint32_t>(nTimeLeft + nFischerInc) / 2) return 0;
+    if (elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;
     if (elapsed < static_cast<uint32_t>(nThinkTime)) return 1;
     if (rootFailedLow || rootFailedHigh) return 1;
     int current = iterationScore;

@@ -1,6 +1,7 @@
 // The time budget of "level" and "time", and the search's time test.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "driver/clock.h"
@@ -46,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Budget,
                                            BudgetCase{"level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
                                            BudgetCase{"level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
                                            BudgetCase{"level 0 5 0", "time 17000", 0, 4200, 0xFFF},
-                                           BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF}));
+                                           BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF},
+                                           // Clocks and increments beyond the int range of milliseconds
+                                           // saturate instead of wrapping round to nothing.
+                                           BudgetCase{"level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
+                                           BudgetCase{"level 0 5 3000000", "time 6000", 0, INT_MAX, 0x7FFF},
+                                           BudgetCase{"level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
+                                           BudgetCase{"level -2147483648 5", "time 6000", 3, 0, 0x1FF}));
 
 TEST(Level, IncrementIsNinetyPercentInMillisecondsAndAMissingOneIsNone) {
     Command("level 40 5 12");
