@@ -19,8 +19,8 @@ namespace {
 
 fuzz::WorkingFolder folder;
 
-void CheckSquareName(const char name[3]) {
-    if (name[0] < 'A' || name[0] > 'H' || name[1] < '1' || name[1] > '8' || name[2] != 0) std::abort();
+bool IsSquareName(const char name[3]) {
+    return name[0] >= 'A' && name[0] <= 'H' && name[1] >= '1' && name[1] <= '8' && name[2] == 0;
 }
 
 }  // namespace
@@ -56,11 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProbeBookWithRandom(random);
     folder.Leave();
 
-    if (bookCandidateCount < 0 || bookCandidateCount > BOOK_CANDIDATES_MAX) std::abort();
+    FUZZ_REQUIRE(bookCandidateCount >= 0 && bookCandidateCount <= BOOK_CANDIDATES_MAX);
     if (bookFrom[0] != 0) {
-        if (bookCandidateCount == 0) std::abort();
-        CheckSquareName(bookFrom);
-        CheckSquareName(bookTo);
+        FUZZ_REQUIRE(bookCandidateCount > 0);
+        FUZZ_REQUIRE(IsSquareName(bookFrom) && IsSquareName(bookTo));
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz_support.h"
 #include "tablebase/decode.h"
 
 namespace {
@@ -28,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(block.get(), data + PREFIX_SIZE, blockSize);
     int32_t length = int32_t(expected);
     int success = egtb::decodeBlock(scheme, block.get(), int32_t(blockSize), &length);
-    if (success && (length < 0 || length > egtb::DECODE_BUFFER_SIZE)) std::abort();
+    if (success) FUZZ_REQUIRE(length >= 0 && length <= egtb::DECODE_BUFFER_SIZE);
     return 0;
 }

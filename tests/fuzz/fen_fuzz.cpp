@@ -32,7 +32,6 @@ struct Counters {
 
 Counters CurrentCounters() { return {twWhite, twBlack, pieceTotal}; }
 
-
 // The FEN text in a buffer of exactly the documented size.
 void CheckWrittenFen(const Position& position) {
     std::unique_ptr<char[]> text(new char[FEN_TEXT_SIZE]);
