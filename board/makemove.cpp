@@ -1,0 +1,139 @@
+#include "board/makemove.h"
+
+#include "board/keys.h"
+
+namespace {
+
+// Rights lost when a move touches a square: a king's home square loses both
+// of its side's rights, a rook's corner the one on its side.
+constexpr int RightsLostAt(int square) {
+    switch (square) {
+        case SQUARE_E1: return CASTLE_WHITE_KING | CASTLE_WHITE_QUEEN;
+        case SQUARE_A1: return CASTLE_WHITE_QUEEN;
+        case SQUARE_H1: return CASTLE_WHITE_KING;
+        case SQUARE_E8: return CASTLE_BLACK_KING | CASTLE_BLACK_QUEEN;
+        case SQUARE_A8: return CASTLE_BLACK_QUEEN;
+        case SQUARE_H8: return CASTLE_BLACK_KING;
+        default: return 0;
+    }
+}
+
+int32_t& MaterialOf(int colour) { return colour == WHITE ? twWhite : twBlack; }
+
+// Moves a piece between two squares and returns the key change.
+uint32_t ShiftPiece(Position& position, int from, int to) {
+    int piece = position.cell[from];
+    position.cell[to] = static_cast<uint8_t>(piece);
+    position.cell[from] = 0;
+    return PieceKey(piece, from) ^ PieceKey(piece, to);
+}
+
+}  // namespace
+
+int MakeMove(Move& move, Position& position) {
+    int from = move.from;
+    int to = move.to;
+    if (from == to) return 0;
+
+    uint8_t* cell = position.cell;
+    int moving = cell[from];
+    int colour = ColourOf(moving);
+    int target = cell[to];
+    uint32_t key = position.hashKey();
+
+    move.savedKey = key;
+    move.savedCastleRights = position.castleRights();
+    move.savedEpPawnSquare = position.epPawnSquare();
+    move.savedInCheck = position.inCheck();
+    move.savedFifty = position.nFifty();
+    move.capturedPiece = static_cast<uint8_t>(target);
+    move.captureSquare = static_cast<uint8_t>(to);
+
+    if (target != 0) key ^= PieceKey(target, to);
+    if (position.epPawnSquare() != NO_SQUARE) key ^= EnPassantKey(position.epPawnSquare());
+    key ^= SideKey(WHITE) ^ SideKey(BLACK);
+    position.nFifty() = (TypeOf(moving) == PAWN || target != 0) ? 0 : static_cast<uint8_t>(position.nFifty() + 1);
+    key ^= ShiftPiece(position, from, to);
+
+    if (move.flags & MOVE_EN_PASSANT) {
+        int pawnSquare = colour == WHITE ? to + 16 : to - 16;
+        move.captureSquare = static_cast<uint8_t>(pawnSquare);
+        move.capturedPiece = cell[pawnSquare];
+        key ^= PieceKey(cell[pawnSquare], pawnSquare);
+        cell[pawnSquare] = 0;
+    }
+
+    position.epPawnSquare() = NO_SQUARE;
+    if (TypeOf(moving) == PAWN && (from - to == 32 || to - from == 32)) {
+        position.epPawnSquare() = static_cast<uint8_t>(to);
+        key ^= EnPassantKey(to);
+    }
+
+    if (TypeOf(moving) == KING) {
+        position.kingSquare(colour) = static_cast<uint8_t>(to);
+        if (move.flags & MOVE_CASTLE_KING) key ^= ShiftPiece(position, to + 1, from + 1);
+        if (move.flags & MOVE_CASTLE_QUEEN) key ^= ShiftPiece(position, to - 2, from - 1);
+    }
+
+    position.inCheck() = static_cast<uint8_t>(move.flags & MOVE_CHECK);
+
+    key ^= CastleKey(position.castleRights());
+    if (position.castleRights() != 0) {
+        position.castleRights() = static_cast<uint8_t>(position.castleRights() & ~(RightsLostAt(from) | RightsLostAt(to)));
+    }
+    key ^= CastleKey(position.castleRights());
+
+    if (move.flags & MOVE_CAPTURE) {
+        MaterialOf(OtherColour(colour)) -= pieceValue[TypeOf(move.capturedPiece)];
+        --pieceTotal;
+    }
+
+    if (move.flags & MOVE_PROMOTION) {
+        int promoted = colour | (move.flags & MOVE_PROMOTION_TYPE);
+        key ^= PieceKey(colour | PAWN, to) ^ PieceKey(promoted, to);
+        cell[to] = static_cast<uint8_t>(promoted);
+        MaterialOf(colour) += pieceValue[TypeOf(promoted)] - pieceValue[PAWN];
+    }
+
+    position.setHashKey(key);
+    return move.capturedPiece;
+}
+
+void UnmakeMove(const Move& move, Position& position) {
+    uint8_t* cell = position.cell;
+    int from = move.from;
+    int to = move.to;
+    cell[from] = cell[to];
+    cell[to] = 0;
+    cell[move.captureSquare] = move.capturedPiece;
+
+    position.castleRights() = move.savedCastleRights;
+    position.epPawnSquare() = move.savedEpPawnSquare;
+    position.inCheck() = move.savedInCheck;
+    position.nFifty() = move.savedFifty;
+    position.setHashKey(move.savedKey);
+
+    int moving = cell[from];
+    int colour = ColourOf(moving);
+    if (TypeOf(moving) == KING) position.kingSquare(colour) = static_cast<uint8_t>(from);
+
+    if (move.flags & MOVE_CAPTURE) {
+        MaterialOf(ColourOf(move.capturedPiece)) += pieceValue[TypeOf(move.capturedPiece)];
+        ++pieceTotal;
+    }
+
+    if (move.flags & MOVE_PROMOTION) {
+        cell[from] = static_cast<uint8_t>(colour | PAWN);
+        MaterialOf(colour) += pieceValue[PAWN] - pieceValue[TypeOf(moving)];
+    }
+
+    int homeRow = colour == WHITE ? SQUARE_A1 : SQUARE_A8;
+    if (move.flags & MOVE_CASTLE_KING) {
+        cell[homeRow + 7] = static_cast<uint8_t>(colour | ROOK);
+        cell[homeRow + 5] = 0;
+    }
+    if (move.flags & MOVE_CASTLE_QUEEN) {
+        cell[homeRow] = static_cast<uint8_t>(colour | ROOK);
+        cell[homeRow + 3] = 0;
+    }
+}

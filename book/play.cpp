@@ -1,0 +1,50 @@
+// Playing the book's move in the game.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "driver/engine_state.h"
+#include "driver/game.h"
+#include "driver/settings.h"
+
+namespace {
+
+constexpr int BOOK_TEXT_SIZE = 8;
+
+char LowerCase(char letter) { return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter + 32) : letter; }
+
+void AnnounceBookMove(const Move& move) {
+    char text[MOVE_TEXT_SIZE];
+    MoveToText(move, text, 1);
+    std::printf("\n%s\n", text);
+    std::fflush(stdout);
+    if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s", text);
+    LogPrintf("< book %s\n", text);
+}
+
+}  // namespace
+
+int PlayBookMove() {
+    char bookText[BOOK_TEXT_SIZE];
+    std::snprintf(bookText, sizeof bookText, "%s%s", bookFrom, bookTo);
+    for (char* c = bookText; *c != 0; ++c) *c = LowerCase(*c);
+
+    MoveList list;
+    int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
+    for (int index = 0; index < count; ++index) {
+        char text[MOVE_TEXT_SIZE];
+        MoveToText(list.moves[index], text, 0);
+        // A promotion's letter finds the end of the book text: no match.
+        if (strncasecmp(text, bookText, std::strlen(text)) != 0) continue;
+        bBookMove = 1;
+        bestMove = list.moves[index];
+        AnnounceBookMove(bestMove);
+        MakeMove(bestMove, gamePosition);
+        RecordMove(bestMove);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/makemove.h"
+#include "tests/board/board_setup.h"
+
+namespace {
+
+struct Counters {
+    int32_t white;
+    int32_t black;
+    int total;
+    bool operator==(const Counters&) const = default;
+};
+
+Counters CurrentCounters() { return {twWhite, twBlack, pieceTotal}; }
+
+// The counters recounted from the board.
+Counters Recount(const Position& position) {
+    Counters counters{0, 0, 0};
+    for (int square = 0; square < SCAN_END; square = NextSquare(square)) {
+        int piece = position.cell[square];
+        if (piece == 0) continue;
+        ++counters.total;
+        (ColourOf(piece) == WHITE ? counters.white : counters.black) += pieceValue[TypeOf(piece)];
+    }
+    return counters;
+}
+
+// Every move of the tree: key, check flag and counters right after making,
+// all 128 bytes and the counters back after unmaking. Returns the first fault.
+std::string CheckTree(Position& position, int side, int depth) {
+    MoveList list;
+    int count = GenerateMoves(position, side, 0, list);
+    for (int index = 0; index < count; ++index) {
+        Move& move = list.moves[index];
+        Position before = position;
+        Counters counters = CurrentCounters();
+        MakeMove(move, position);
+        std::string where = FenOf(before, side) + " " + MoveText(move);
+        if (position.hashKey() != ComputeKey(position, side ^ COLOUR_MASK)) return "key differs after " + where;
+        if (CurrentCounters() != Recount(position)) return "counters differ after " + where;
+        if (position.inCheck() != (move.flags & MOVE_CHECK)) return "check flag differs after " + where;
+        if (depth > 1) {
+            std::string fault = CheckTree(position, side ^ COLOUR_MASK, depth - 1);
+            if (!fault.empty()) return fault;
+        }
+        UnmakeMove(move, position);
+        if (std::memcmp(&before, &position, sizeof before) != 0) return "board not restored after " + where;
+        if (CurrentCounters() != counters) return "counters not restored after " + where;
+    }
+    return "";
+}
+
+class MakeUnmakeTree : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MakeUnmakeTree, KeyCountersAndBytes) {
+    Position position;
+    SetUpPosition(GetParam(), position);
+    EXPECT_EQ(CheckTree(position, nSideToMove, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, MakeUnmakeTree,
+                         ::testing::Values(START_POSITION, KIWIPETE, PERFT_POSITION_3, PERFT_POSITION_4, PERFT_POSITION_5,
+                                           "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+                                           "8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1"));
+
+// Plays the move with the given text for nSideToMove, then passes the turn.
+Move Play(Position& position, const char* text) {
+    MoveList list;
+    GenerateMoves(position, nSideToMove, 0, list);
+    const Move* found = FindMove(list, text);
+    EXPECT_NE(found, nullptr) << text;
+    Move move = found ? *found : Move{};
+    MakeMove(move, position);
+    nSideToMove ^= COLOUR_MASK;
+    return move;
+}
+
+TEST(MakeMove, DoublePawnStepSetsTheEnPassantPawn) {
+    Position position;
+    SetUpPosition(START_POSITION, position);
+    uint32_t keyBefore = position.hashKey();
+    Play(position, "e2e4");
+    EXPECT_EQ(position.epPawnSquare(), 68);
+    EXPECT_EQ(position.hashKey(), ComputeKey(position, BLACK));
+    uint32_t pieceChange = PieceKey(WHITE | PAWN, 0x64) ^ PieceKey(WHITE | PAWN, 68);
+    EXPECT_EQ(position.hashKey() ^ keyBefore, pieceChange ^ SideKey(WHITE) ^ SideKey(BLACK) ^ EnPassantKey(68));
+}
+
+struct RightsCase {
+    const char* fen;
+    const char* move;
+    int rightsAfter;
+};
+
+class CastlingRights : public ::testing::TestWithParam<RightsCase> {};
+
+TEST_P(CastlingRights, ClearedByTheSquaresTouched) {
+    const RightsCase& c = GetParam();
+    Position position;
+    SetUpPosition(c.fen, position);
+    Play(position, c.move);
+    EXPECT_EQ(position.castleRights(), c.rightsAfter) << c.move;
+    EXPECT_EQ(position.hashKey(), ComputeKey(position, nSideToMove)) << c.move;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CastlingRights,
+                         ::testing::Values(RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", 13},
+                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 5},
+                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", 12},
+                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 12},
+                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", 10},
+                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 3}));
+
+TEST(MakeMove, CastlingMovesTheRookAndUnmakeReturnsIt) {
+    Position position;
+    SetUpPosition("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", position);
+    Position before = position;
+    Move move = Play(position, "e8c8");
+    EXPECT_EQ(position.cell[3], BLACK | ROOK);
+    EXPECT_EQ(position.cell[0], 0);
+    EXPECT_EQ(position.blackKingSquare(), 2);
+    UnmakeMove(move, position);
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0);
+}
+
+TEST(MakeMove, EnPassantCapture) {
+    Position position;
+    SetUpPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 7 1", position);
+    Move move = Play(position, "e5d6");
+    EXPECT_EQ(position.nFifty(), 0);
+    EXPECT_EQ(move.captureSquare, 0x33);  // d5, not d6
+    EXPECT_EQ(move.capturedPiece, BLACK | PAWN);
+    EXPECT_EQ(position.cell[0x33], 0);
+    EXPECT_EQ(twBlack, 0);
+    EXPECT_EQ(pieceTotal, 3);
+}
+
+TEST(MakeMove, CapturingPromotionToAKnight) {
+    Position position;
+    SetUpPosition("2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", position);
+    int32_t white = twWhite;
+    int32_t black = twBlack;
+    Move move = Play(position, "b7c8N");
+    EXPECT_EQ(twWhite - white, 220);
+    EXPECT_EQ(twBlack - black, -500);
+    EXPECT_EQ(position.cell[2], WHITE | KNIGHT);
+    EXPECT_EQ(position.hashKey(), ComputeKey(position, BLACK));
+    UnmakeMove(move, position);
+    EXPECT_EQ(position.cell[0x11], WHITE | PAWN);
+    EXPECT_EQ(twWhite, white);
+    EXPECT_EQ(twBlack, black);
+}
+
+TEST(MakeMove, FiftyMoveCounter) {
+    Position position;
+    SetUpPosition("4k3/8/8/8/8/8/4P3/R3K3 w - - 41 1", position);
+    Play(position, "a1a5");
+    EXPECT_EQ(position.nFifty(), 42);
+    Play(position, "e8d7");
+    Play(position, "e2e4");
+    EXPECT_EQ(position.nFifty(), 0);
+}
+
+TEST(MakeMove, SameSquaresChangeNothing) {
+    Position position;
+    SetUpPosition(KIWIPETE, position);
+    Position before = position;
+    Counters counters = CurrentCounters();
+    Move move{};
+    move.from = move.to = SQUARE_E1;
+    EXPECT_EQ(MakeMove(move, position), 0);
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0);
+    EXPECT_TRUE(CurrentCounters() == counters);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/rules.h"
+#include "tests/board/board_setup.h"
+
+namespace {
+
+struct PerftCase {
+    const char* fen;
+    std::vector<uint32_t> counts;  // depth 1, 2, ...
+};
+
+class PerftCounts : public ::testing::TestWithParam<PerftCase> {};
+
+TEST_P(PerftCounts, PublishedLeafCounts) {
+    const PerftCase& c = GetParam();
+    for (size_t depth = 1; depth <= c.counts.size(); ++depth) {
+        SetUpSearch(c.fen);
+        Position before = searchPosition;
+        EXPECT_EQ(Perft(static_cast<int>(depth)), c.counts[depth - 1]) << c.fen << " depth " << depth;
+        EXPECT_EQ(std::memcmp(&before, &searchPosition, sizeof before), 0);
+        EXPECT_EQ(searchSide, nSideToMove);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PerftCounts,
+                         ::testing::Values(PerftCase{START_POSITION, {20, 400, 8902, 197281, 4865609}},
+                                           PerftCase{KIWIPETE, {48, 2039, 97862, 4085603}},
+                                           PerftCase{PERFT_POSITION_3, {14, 191, 2812, 43238, 674624}},
+                                           PerftCase{PERFT_POSITION_4, {6, 264, 9467, 422333}},
+                                           PerftCase{PERFT_POSITION_5, {44, 1486, 62379, 2103487}}));
+
+TEST(Perft, NoLegalMoveGivesZeroAtAnyDepth) {
+    for (int depth = 1; depth <= 3; ++depth) {
+        SetUpSearch("r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4");  // mate
+        EXPECT_EQ(Perft(depth), 0u);
+        SetUpSearch("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");  // stalemate
+        EXPECT_EQ(Perft(depth), 0u);
+    }
+    SetUpSearch(START_POSITION);
+    EXPECT_EQ(Perft(0), 1u);
+}
+
+// A game history whose entries carry the given keys.
+void SetHistory(const std::vector<uint32_t>& keys) {
+    for (Move& entry : GameHistory) entry = Move{};
+    for (size_t index = 0; index < keys.size(); ++index) GameHistory[index].keyAfter = keys[index];
+    nGameMove = static_cast<int>(keys.size());
+}
+
+struct RepetitionCase {
+    std::vector<uint32_t> history;  // the last entry is the current position
+    int expected;
+    const char* why;
+};
+
+class Repetition : public ::testing::TestWithParam<RepetitionCase> {};
+
+TEST_P(Repetition, ThirdOccurrence) {
+    const RepetitionCase& c = GetParam();
+    SetHistory(c.history);
+    EXPECT_EQ(IsThirdRepetition(c.history.back()), c.expected) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Repetition,
+    ::testing::Values(RepetitionCase{{7, 2, 3, 7, 2, 3, 7}, 1, "third occurrence"},
+                      RepetitionCase{{2, 3, 7, 2, 3, 7}, 0, "second occurrence only"},
+                      RepetitionCase{{7, 0, 7, 2, 7}, 0, "a cleared entry ends the walk"},
+                      RepetitionCase{{7}, 0, "a single move"}));
+
+TEST(Repetition, StartPositionCountsFromItsSecondAppearance) {
+    // Knights out and back: the start position recurs after plies 4 and 8, a
+    // third occurrence with the game's start, which is not in the history;
+    // the position after ply 1 recurs after plies 5 and 9, all three recorded.
+    Position position;
+    SetUpPosition(START_POSITION, position);
+    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
+    nGameMove = 0;
+    int side = WHITE;
+    std::vector<int> draws;
+    for (const char* text : moves) {
+        MoveList list;
+        GenerateMoves(position, side, 0, list);
+        const Move* found = FindMove(list, text);
+        ASSERT_NE(found, nullptr) << text;
+        Move move = *found;
+        MakeMove(move, position);
+        side ^= COLOUR_MASK;
+        move.keyAfter = ComputeKey(position, side);
+        GameHistory[nGameMove++] = move;
+        draws.push_back(IsThirdRepetition(move.keyAfter));
+    }
+    EXPECT_EQ(draws, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
+}
+
+struct MaterialCase {
+    const char* fen;
+    int expected;
+};
+
+class InsufficientMaterial : public ::testing::TestWithParam<MaterialCase> {};
+
+TEST_P(InsufficientMaterial, Answer) {
+    Position position;
+    SetUpPosition(GetParam().fen, position);
+    EXPECT_EQ(IsInsufficientMaterial(position), GetParam().expected) << GetParam().fen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InsufficientMaterial,
+                         ::testing::Values(MaterialCase{"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3BK3 w - - 0 1", 1},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3nK3 w - - 0 1", 1},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/2NNK3 w - - 0 1", 0},
+                                           MaterialCase{"4kb2/8/8/8/8/8/8/3BK3 w - - 0 1", 0},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3PK3 w - - 0 1", 0},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", 0},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3qK3 w - - 0 1", 0}));
+
+}  // namespace

@@ -1,0 +1,56 @@
+// Mode "perft": leaf counts and speed of move generation, make and unmake
+// over the fixed positions.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/keys.h"
+#include "board/rules.h"
+#include "tools/bench/bench.h"
+
+namespace {
+
+constexpr int DEFAULT_DEPTH = 5;
+
+// Sets up searchPosition as "setboard" sets up a game position.
+bool SetUpSearchPosition(const std::string& fen) {
+    if (ParseFen(fen.c_str(), searchPosition, nullptr) != 0) return false;
+    searchPosition.setHashKey(ComputeKey(searchPosition, nSideToMove));
+    searchPosition.inCheck() = static_cast<uint8_t>(IsInCheck(searchPosition, nSideToMove));
+    searchSide = nSideToMove;
+    return true;
+}
+
+int RunPerft(const std::vector<std::string>& arguments) {
+    int depth = arguments.empty() ? DEFAULT_DEPTH : std::atoi(arguments[0].c_str());
+    if (depth < 1) {
+        std::fprintf(stderr, "perft: depth must be 1 or more\n");
+        return 2;
+    }
+    std::printf("perft depth %d\n", depth);
+    uint64_t totalLeaves = 0;
+    double totalMs = 0;
+    int number = 0;
+    for (const std::string& fen : BenchPositions()) {
+        ++number;
+        if (!SetUpSearchPosition(fen)) {
+            std::fprintf(stderr, "perft: rejected FEN %s\n", fen.c_str());
+            return 1;
+        }
+        auto start = std::chrono::steady_clock::now();
+        uint32_t leaves = Perft(depth);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        totalLeaves += leaves;
+        totalMs += ms;
+        std::printf("%2d %12u leaves %9.1f ms  %s\n", number, leaves, ms, fen.c_str());
+    }
+    std::printf("total %llu leaves in %.0f ms, %.1f M leaves/s\n", static_cast<unsigned long long>(totalLeaves), totalMs,
+                totalMs > 0 ? totalLeaves / totalMs / 1000.0 : 0.0);
+    return 0;
+}
+
+int registered = RegisterBenchMode({"perft", "[depth]  (default 5)", RunPerft});
+
+}  // namespace
