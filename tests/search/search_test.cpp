@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "driver/settings.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "tablebase/egtb.h"
+#include "tablebase/probe.h"
 
 namespace {
 
@@ -131,6 +134,23 @@ TEST_F(SearchTest, RootPositionItselfIsNeverADraw) {
     SetUpPosition("8/8/8/4k3/8/8/8/KQ5R b - - 0 1");
     RecordEarlierPosition(1, gamePosition.hashKey());  // Black to move, two plies ago
     EXPECT_LT(SearchToDepth(4), -500);
+}
+
+// Only 3-piece files are installed, so the service's 5-piece start-up probe
+// leaves the flag off; the positions here are all answered.
+TEST_F(SearchTest, TablebaseScoresReachTheRootForBothSides) {
+    egtbStartService("/usr/share/gaviotatb/gtb1", 1, [](const char*) {});
+    egtbAvailable = 1;
+    for (const char* fen : {"8/8/8/4k3/8/8/8/R3K3 w - - 0 1", "8/8/8/4k3/8/8/8/R3K3 b - - 0 1"}) {
+        SetUpPosition(fen);
+        searchPosition = gamePosition;
+        searchSide = nSideToMove;
+        const int rootScore = egtbProbeScore(0);
+        ASSERT_GT(std::abs(rootScore), MATE_BOUND) << fen;
+        EXPECT_EQ(SearchToDepth(2), rootScore) << "the best child's distance, counted from the root: " << fen;
+    }
+    egtbShutdown();
+    egtbAvailable = 0;
 }
 
 }  // namespace
