@@ -9,8 +9,8 @@ void NewGame(Position& position);
 // when the game record is full (the move is then not recorded).
 int RecordMove(Move& move);
 void TakeBackMove();
-// The ponder move taken back from the game.
-void TakeBackPonderMove();
+// 1 when the game record has no room for another move.
+int GameRecordFull();
 
 void HandleNew();
 void HandleSetboard();

@@ -4,6 +4,8 @@
 #include "board/position.h"
 
 void PreparePonder();
+// Takes the ponder move back from the game, once, if it is on the board.
+void TakeBackPonderMove();
 // Called by the move handler after the opponent's move while pondering.
 void PonderHitTest(const Move& move);
 void HandleAnalyze();

@@ -3,21 +3,23 @@
 
 #include <cstdint>
 
-// Monotonic milliseconds.
+// Monotonic milliseconds (wraps like a 32-bit tick counter).
 uint32_t TickCount();
 // Calendar seconds since 1970.
 int64_t CalendarSeconds();
 // Milliseconds of processor time used by the process.
 uint32_t ProcessMilliseconds();
-// Creates a directory; a failure (it exists) is ignored.
+// Creates a directory; a failure (for instance because it exists) is ignored.
 void MakeDirectory(const char* path);
 
 void IgnoreInterrupt();
 void MakeOutputUnbuffered();
+int StdinIsTerminal();
 // 1 when a whole line, or the end of input, can be read from standard input
-// without blocking.
+// without blocking; never blocks and consumes nothing the reader would miss.
 int StdinLinePending();
-// Reads one line of at most size - 1 characters, the line feed included
-// when it fits (a longer line is read in pieces). Returns 0 at the end of
-// input or on a read error, 1 otherwise.
-int StdinReadLine(char* buffer, int size, int mayBlock);
+// Reads one line of at most size - 1 characters into buffer, with its line
+// feed when that fits (a longer line is read in pieces). Blocks until a line
+// or the end of input arrives. Returns 0 at the end of input or on a read
+// error, 1 otherwise.
+int StdinReadLine(char* buffer, int size);

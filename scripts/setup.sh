@@ -2,7 +2,7 @@
 # builds the given configuration into the given folder.
 set -euo pipefail
 
-BELVANE_PACKAGES=(g++ make cmake pkg-config zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb)
+BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb)
 
 install_missing_packages() {
     local missing=()

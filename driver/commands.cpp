@@ -1,0 +1,218 @@
+// The command table: what each protocol word does, and what it does while
+// a search is running.
+#include <cstdio>
+#include <cstring>
+
+#include "driver/clock.h"
+#include "driver/engine_state.h"
+#include "driver/game.h"
+#include "driver/input.h"
+#include "driver/ponder.h"
+#include "driver/settings.h"
+
+namespace {
+
+bool Thinking() { return nEngineMode == ENGINE_THINKING; }
+bool Pondering() { return nEngineMode == ENGINE_PONDERING; }
+bool Analyzing() { return nEngineMode == ENGINE_ANALYZING; }
+bool Idle() { return nEngineMode == ENGINE_IDLE; }
+
+void Refuse() {
+    NotHandledWhileBusy();
+    ShowPrompt();
+}
+
+void PromptUnlessThinking() {
+    if (!Thinking()) ShowPrompt();
+}
+
+// Prompt only while neither thinking nor pondering.
+void PromptIfIdle() {
+    if (!Thinking() && !Pondering()) ShowPrompt();
+}
+
+// Stops a think or ponder search without a move; the ponder move goes first.
+void StopThinkingOrPondering() {
+    if (Pondering()) TakeBackPonderMove();
+    if (Thinking() || Pondering()) nEngineCommand = COMMAND_ABORT;
+}
+
+// Puts the command off until the running search has unwound; the main loop
+// then dispatches the same line again.
+bool DeferWhileSearching(int command) {
+    if (bDeferredCommand || Idle()) return false;
+    if (Pondering()) TakeBackPonderMove();
+    nEngineCommand = command;
+    bDeferredCommand = 1;
+    return true;
+}
+
+void Acknowledge(const char* word) { LogPrintf("< Finished %s\n", word); }
+
+void Protover() {
+    char word[INPUT_LINE_SIZE];
+    int version = 0;
+    std::sscanf(inputLine, "%255s %d", word, &version);
+    if (version == 2) {
+        std::printf("feature done=0\n");
+        std::printf("feature setboard=1 playother=1 draw=0\n");
+        std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
+        std::printf("feature variants=\"normal\"\n");
+        std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
+        std::printf("feature name=1\n");
+        std::printf("feature done=1\n");
+        std::fflush(stdout);
+    }
+    Acknowledge("protover");
+    ShowPrompt();
+}
+
+void Xboard() { bXboardMode = 1; }
+
+void New() {
+    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    HandleNew();
+}
+
+void Setboard() {
+    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    HandleSetboard();
+}
+
+void Perft() {
+    if (!Idle()) return Refuse();
+    HandlePerft();
+}
+
+void Eval() {
+    if (!Idle()) return Refuse();
+    HandleEval();
+}
+
+void Exit() {
+    if (Analyzing()) return HandleExit();
+    QuitEngine();
+}
+
+void Go() {
+    if (!Idle()) return Refuse();
+    nComputerSide = nSideToMove;
+    Acknowledge("go");
+}
+
+// "force", "white", "black" and "playother": refused in analysis, they stop
+// a think or ponder search and then set the colours.
+void SetColours(int computerSide, int sideToMove) {
+    if (Analyzing()) return Refuse();
+    StopThinkingOrPondering();
+    if (sideToMove != 0) nSideToMove = sideToMove;
+    nComputerSide = computerSide;
+    Acknowledge(commandWord);
+    ShowPrompt();
+}
+
+void Force() { SetColours(0, 0); }
+void White() { SetColours(BLACK, WHITE); }
+void Black() { SetColours(WHITE, BLACK); }
+void Playother() { SetColours(OtherColour(nSideToMove), 0); }
+
+void MoveNow() {
+    if (Pondering() || Analyzing()) return Refuse();
+    if (Thinking()) nEngineCommand = COMMAND_MOVE_NOW;
+    Acknowledge("?");
+    ShowPrompt();
+}
+
+void Hint() {
+    if (Analyzing()) return Refuse();
+    LogPrintf("< hint not supported\n");
+    ShowPrompt();
+}
+
+void Level() {
+    HandleLevel();
+    PromptUnlessThinking();
+}
+
+void Time() {
+    HandleTime();
+    ShowPrompt();
+}
+
+void Undo() {
+    if (nGameMove > 0 && DeferWhileSearching(COMMAND_MOVE_NOW)) return;
+    HandleUndo();
+}
+
+void SetPost(int post) {
+    if (Analyzing()) return Refuse();
+    bPost = post;
+    Acknowledge(commandWord);
+    PromptIfIdle();
+}
+
+void Post() { SetPost(1); }
+void Nopost() { SetPost(0); }
+
+void Result() {
+    if (Analyzing()) return NotHandledWhileBusy();
+    StopThinkingOrPondering();
+    HandleResult();
+}
+
+void Analyze() { HandleAnalyze(); }
+
+void Update() {
+    if (Analyzing()) std::printf("update command not implemented\n");
+    Acknowledge(".");
+}
+
+void SetPonder(int ponder) {
+    bPonder = ponder;
+    Acknowledge(commandWord);
+    ShowPrompt();
+}
+
+void Hard() { SetPonder(1); }
+void Easy() { SetPonder(0); }
+
+void Computer() {
+    bComputerOpponent = 1;
+    Acknowledge("computer");
+    ShowPrompt();
+}
+
+void NotSupported() {
+    LogPrintf("< %s not supported\n", commandWord);
+    PromptUnlessThinking();
+}
+
+struct Command {
+    const char* word;
+    void (*handler)();
+};
+
+// Compared in this order, exactly and with case.
+constexpr Command commands[] = {
+    {"protover", Protover}, {"xboard", Xboard},     {"new", New},           {"setboard", Setboard},
+    {"loadfen", Setboard},  {"perft", Perft},       {"eval", Eval},         {"quit", QuitEngine},
+    {"exit", Exit},         {"go", Go},             {"force", Force},       {"white", White},
+    {"black", Black},       {"playother", Playother}, {"?", MoveNow},       {"hint", Hint},
+    {"st", Refuse},         {"sd", Refuse},         {"level", Level},       {"time", Time},
+    {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
+    {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
+    {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", NotSupported},
+    {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
+    {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
+    {"pause", NotSupported}, {"resume", NotSupported}, {"rating", NotSupported}, {"edit", NotSupported},
+};
+
+}  // namespace
+
+void HandleCommand() {
+    LogPrintf("Handling Command %s\n", commandWord);
+    for (const Command& command : commands) {
+        if (std::strcmp(commandWord, command.word) == 0) return command.handler();
+    }
+    HandleMove();
+}

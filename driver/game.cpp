@@ -1,0 +1,260 @@
+// The game record and the commands that change the game.
+#include "driver/game.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/keys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/rules.h"
+#include "driver/engine_state.h"
+#include "driver/input.h"
+#include "driver/ponder.h"
+#include "driver/settings.h"
+#include "eval/evaluate.h"
+#include "platform/platform.h"
+#include "search/hash.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "tablebase/egtb.h"
+
+namespace {
+
+constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+// A set-up line no longer than this (its line feed included) holds no position.
+constexpr size_t SHORTEST_SETBOARD_LINE = 10;
+
+bool Analyzing() { return nEngineMode == ENGINE_ANALYZING; }
+
+void PromptUnlessAnalyzing() {
+    if (!Analyzing()) ShowPrompt();
+}
+
+// Everything a new game resets, without the hello kibitz.
+void ResetGame(Position& position) {
+    std::memset(&position, 0, sizeof position);
+    hashAge = 0;
+    ClearHashTables();
+    ClearHistory();
+    ResetKillers(0);
+    ParseFen(START_FEN, position, nullptr);
+    position.setHashKey(ComputeKey(position, WHITE));
+    initialKey = position.hashKey();
+    std::memset(GameHistory, 0, sizeof GameHistory);
+    nGameMove = 0;
+    bComputerOpponent = 0;
+    bBookMove = 1;
+    nullMoveAllowed = 1;
+}
+
+// The draw announcements after a move of the game, first that holds only.
+bool AnnounceDraw() {
+    if (IsThirdRepetition(gamePosition.hashKey())) {
+        Announce("1/2-1/2 {Draw by Repetition}\n");
+    } else if (gamePosition.nFifty() >= 100) {
+        Announce("1/2-1/2 {Draw by 50-move rule}\n");
+    } else if (IsInsufficientMaterial(gamePosition)) {
+        Announce("1/2-1/2 {Draw by Insufficient Material}\n");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The first legal move whose text starts the word, ignoring case.
+const Move* MatchMove(MoveList& list, const char* word) {
+    GenerateMoves(gamePosition, nSideToMove, 0, list);
+    for (int i = 0; i < list.count; ++i) {
+        char text[MOVE_TEXT_SIZE];
+        MoveToText(list.moves[i], text, 0);
+        if (strncasecmp(text, word, std::strlen(text)) == 0) return &list.moves[i];
+    }
+    return nullptr;
+}
+
+void RefuseMove(const char* reason) {
+    Announce("%s%s\n", reason, commandWord);
+    if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
+    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
+    bDeferredCommand = 0;
+}
+
+}  // namespace
+
+void NewGame(Position& position) {
+    ResetGame(position);
+    if (kibitz) {
+        std::printf("tellics kibitz Hello, this is Belvane, a fledgling chess engine that plays around 2000 ELO. "
+                    "Thanks for playing!\n");
+    }
+}
+
+int GameRecordFull() { return nGameMove >= GAME_HISTORY_SIZE; }
+
+int RecordMove(Move& move) {
+    if (GameRecordFull()) return 0;
+    nSideToMove = OtherColour(nSideToMove);
+    move.keyAfter = ComputeKey(gamePosition, nSideToMove);
+    gamePosition.setHashKey(move.keyAfter);
+    GameHistory[nGameMove++] = move;
+    return 1;
+}
+
+void TakeBackMove() {
+    UnmakeMove(GameHistory[nGameMove - 1], gamePosition);
+    nGameMove -= 1;
+    GameHistory[nGameMove] = Move{};
+    nSideToMove = OtherColour(nSideToMove);
+}
+
+void HandleNew() {
+    NewGame(gamePosition);
+    nFischerInc = 0;
+    nComputerSide = BLACK;
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished new\n");
+    bDeferredCommand = 0;
+}
+
+void HandleSetboard() {
+    if (std::strlen(inputLine) <= SHORTEST_SETBOARD_LINE) {
+        std::printf("Invalid command: %s\n", commandWord);
+        ShowPrompt();
+        bDeferredCommand = 0;
+        return;
+    }
+    NewGame(gamePosition);
+    if (ParseFen(inputLine + std::strlen(commandWord) + 1, gamePosition, nullptr) != 0) {
+        // A rejected position leaves the start position, not a half-filled board.
+        std::printf("tellusererror Illegal position\n");
+        ResetGame(gamePosition);
+    }
+    uint32_t key = ComputeKey(gamePosition, nSideToMove);
+    initialKey = key;
+    gamePosition.setHashKey(key);
+    gamePosition.inCheck() = static_cast<uint8_t>(IsInCheck(gamePosition, nSideToMove));
+    nComputerSide = 0;
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished setboard\n");
+    bDeferredCommand = 0;
+}
+
+void HandleMove() {
+    LogPrintf("In move handling with %s\n", commandWord);
+    if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
+    if (Analyzing() && !bDeferredCommand) {
+        nComputerSide = 0;
+        nEngineCommand = COMMAND_MOVE_NOW;
+        bDeferredCommand = 1;
+        return;
+    }
+    LogPrintf("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
+              nEngineMode, nEngineCommand);
+    if (nEngineMode == ENGINE_PONDERING) {
+        LogPrintf("Backing out the pondering move\n");
+        TakeBackPonderMove();
+    }
+    MoveList list;
+    const Move* match = MatchMove(list, commandWord);
+    if (match == nullptr) return RefuseMove("< Illegal move/command:");
+    if (GameRecordFull()) return RefuseMove("Error (game record is full): ");
+    Move move = *match;
+    MakeMove(move, gamePosition);
+    char text[MOVE_TEXT_SIZE];
+    LogPrintf("< move accepted: %s, nFifty=%d\n", MoveToText(move, text, 0), gamePosition.nFifty());
+    LogPrintf("pieces = %d, twWhite = %d, twBlack = %d\n", pieceTotal, twWhite, twBlack);
+    RecordMove(move);
+    AnnounceDraw();
+    if (nEngineMode == ENGINE_PONDERING) PonderHitTest(move);
+    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
+    bDeferredCommand = 0;
+}
+
+void HandleUndo() {
+    if (nGameMove == 0) {
+        std::printf("No moves to undo!\n");
+        PromptUnlessAnalyzing();
+        bDeferredCommand = 0;
+        return;
+    }
+    TakeBackMove();
+    gamePosition.setHashKey(ComputeKey(gamePosition, nSideToMove));
+    nComputerSide = 0;
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished undo\n");
+    bDeferredCommand = 0;
+}
+
+void HandleResult() {
+    nComputerSide = 0;
+    ShowPrompt();
+    LogPrintf("< Finished result\n");
+    if (kibitz) std::printf("tellics kibitz Good Game!\n");
+}
+
+void HandlePerft() {
+    searchPosition = gamePosition;
+    searchSide = nSideToMove;
+    char word[INPUT_LINE_SIZE];
+    int depth = 0;
+    if (std::sscanf(inputLine, "%255s %d", word, &depth) < 2 || depth < 1) {
+        std::printf("Error (perft needs a depth of 1 or more): %s", inputLine);
+        ShowPrompt();
+        return;
+    }
+    uint32_t start = TickCount();
+    uint32_t count = Perft(depth);
+    long elapsed = static_cast<long>(TickCount() - start);
+    std::printf("perft %d = %u in time %ld\n", depth, count, elapsed);
+    ShowPrompt();
+}
+
+void HandleEval() {
+    searchPosition = gamePosition;
+    searchSide = nSideToMove;
+    int score;
+    if (pieceTotal <= 5 && egtbAvailable) {
+        score = egtbProbeScore(0);
+    } else {
+        score = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+        if (nSideToMove == BLACK) score = -score;
+    }
+    char fen[FEN_TEXT_SIZE];
+    std::printf("static evaluation of %s = %d, sig = %08X\n", WriteFen(gamePosition, fen), score,
+                ComputeKey(gamePosition, nSideToMove));
+    ShowPrompt();
+    LogPrintf("< Finished eval\n");
+}
+
+void AnnounceGameEnd(int score) {
+    if (score == MATE_SCORE - 1) {
+        Announce("%s {Checkmate}\n", nComputerSide == WHITE ? "1-0" : "0-1");
+        return;
+    }
+    AnnounceDraw();
+}
+
+void ApplyResignRule(int score) {
+    constexpr int RESIGN_THRESHOLD_MINIMUM = 500;
+    constexpr int RESIGN_AFTER_MOVES = 4;
+    if (resign < RESIGN_THRESHOLD_MINIMUM) return;
+    if (score > -resign) {
+        nResignCount = 0;
+        return;
+    }
+    if (++nResignCount >= RESIGN_AFTER_MOVES) {
+        Announce("%s {Belvane resigns}\n", nComputerSide == WHITE ? "0-1" : "1-0");
+    }
+}
+
+void AnnounceNoMove() {
+    if (IsInCheck(gamePosition, nComputerSide)) std::printf("I lost\n");
+    else std::printf("1/2-1/2 {Stalemate}\n");
+    std::fflush(stdout);
+    nComputerSide = 0;
+}

@@ -1,0 +1,73 @@
+// Belvane: start-up and the main loop.
+#include <cstdio>
+
+#include "book/book.h"
+#include "driver/engine_state.h"
+#include "driver/game.h"
+#include "driver/input.h"
+#include "driver/settings.h"
+#include "driver/think.h"
+#include "search/hash.h"
+#include "tablebase/egtb.h"
+
+namespace {
+
+void PrintBanner() {
+    std::printf("\n");
+    std::printf("#--------------------------------#\n");
+    std::printf("# %s - %9s #\n", VERSION_LABEL, "(4/24/11)");
+    std::printf("# %-30s #\n", "xboard protocol chess engine");
+    std::printf("# 32-bit version                 #\n");
+    std::printf("# %-30s #\n", "Gaviota tablebases, own books");
+    std::printf("#--------------------------------#\n\n");
+}
+
+[[noreturn]] void MainLoop() {
+    for (;;) {
+        std::fflush(stdout);
+        if (nEngineMode == ENGINE_ANALYZING) {
+            nComputerSide = nSideToMove;
+            ThinkSequence();
+        } else if (nComputerSide == nSideToMove) {
+            ThinkSequence();
+        }
+        if (bDeferredCommand) HandleCommand();
+        if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nComputerSide == nSideToMove) {
+            continue;
+        }
+        LogPrintf("waiting for input\n");
+        int result = ReadLine(1);
+        // The end of input ends the engine as "quit" does.
+        if (result < 0) QuitEngine();
+        if (result > 0) HandleCommand();
+    }
+}
+
+}  // namespace
+
+int main() {
+    logfile = 0;
+    kibitz = 0;
+    ReadSettings();
+    OpenLog();
+    bPost = 1;
+    bPonder = 0;
+    bXboardMode = 0;
+    nThinkTime = 1000;
+    nPollMask = 8191;
+    PrintBanner();
+    std::printf("feature done=0\n\n");
+    if (AllocateHashTables() == nullptr) {
+        std::printf("Unable to allocate hash table...exiting\n");
+        return 0;
+    }
+    LoadBook();
+    egtbSelfTest();
+    NewGame(gamePosition);
+    bDeferredCommand = 0;
+    nEngineMode = ENGINE_IDLE;
+    nEngineCommand = COMMAND_NONE;
+    SetupConsole();
+    ShowPrompt();
+    MainLoop();
+}

@@ -1,0 +1,121 @@
+#include "driver/settings.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/platform.h"
+
+int logfile = 0;
+int kibitz = 0;
+int resign = 0;
+int hashsize = DEFAULT_HASH_ENTRIES;
+int egtbcompressiontype = 4;
+char egtbfolder[EGTB_FOLDER_SIZE];
+FILE* logFile = nullptr;
+
+namespace {
+
+constexpr int SETTINGS_LINE_SIZE = 256;
+constexpr int ENTRIES_PER_MEGABYTE = 65536;
+
+// Megabytes to a power of two (rounding down), then to 16-byte entries;
+// a size that reduces to nothing keeps the default.
+int HashEntriesFromMegabytes(int megabytes) {
+    int n = megabytes;
+    if (n <= 0 || (n & (n - 1)) != 0) {
+        int m = (n >> 1) - 1;
+        m |= m >> 1;
+        m |= m >> 2;
+        m |= m >> 4;
+        m |= m >> 8;
+        m |= m >> 16;
+        n = m + 1;
+    }
+    int entries = (n & 4095) * ENTRIES_PER_MEGABYTE;
+    return entries != 0 ? entries : DEFAULT_HASH_ENTRIES;
+}
+
+// The folder is the rest of the line up to its line end and its first blank.
+void ReadFolder(const char* value) {
+    std::snprintf(egtbfolder, sizeof egtbfolder, "%s", value);
+    char* lineFeed = std::strrchr(egtbfolder, '\n');
+    if (lineFeed != nullptr) *lineFeed = 0;
+    egtbfolder[std::strcspn(egtbfolder, " \r")] = 0;
+}
+
+void ApplySettingLine(const char* line) {
+    struct Key {
+        const char* name;
+        void (*apply)(const char* value);
+    };
+    static const Key keys[] = {
+        {"logfile=", [](const char* value) { logfile = value[0] == '1'; }},
+        {"kibitz=", [](const char* value) { kibitz = value[0] == '1'; }},
+        {"resign=", [](const char* value) { resign = std::atoi(value); }},
+        {"hashsize=", [](const char* value) { hashsize = HashEntriesFromMegabytes(std::atoi(value)); }},
+        {"egtbcompressiontype=", [](const char* value) { egtbcompressiontype = std::atoi(value); }},
+        {"egtbfolder=", ReadFolder},
+    };
+    for (const Key& key : keys) {
+        size_t length = std::strlen(key.name);
+        if (strncasecmp(line, key.name, length) == 0) {
+            key.apply(line + length);
+            return;
+        }
+    }
+}
+
+void WriteLog(const char* format, va_list arguments) {
+    if (logFile != nullptr) std::vfprintf(logFile, format, arguments);
+}
+
+}  // namespace
+
+void ReadSettings() {
+    FILE* file = std::fopen("Belvane.ini", "r");
+    if (file == nullptr) {
+        std::printf("Belvane.ini initialization file not found!\n");
+        return;
+    }
+    char line[SETTINGS_LINE_SIZE];
+    while (std::fgets(line, sizeof line, file) != nullptr) ApplySettingLine(line);
+    std::fclose(file);
+}
+
+void OpenLog() {
+    if (!logfile) return;
+    MakeDirectory("logs");
+    char name[64];
+    std::snprintf(name, sizeof name, "logs/Belvane-%ld.log", static_cast<long>(static_cast<int32_t>(CalendarSeconds())));
+    logFile = std::fopen(name, "w+");
+    if (logFile == nullptr) {
+        logfile = 0;
+        return;
+    }
+    LogPrintf("log=%d, kibitz=%d, resign=%d, hashsize=%d, egtbcomp=%d, egtbfolder=%s\n", logfile, kibitz, resign,
+              hashsize, egtbcompressiontype, egtbfolder);
+}
+
+void CloseLog() {
+    if (logFile != nullptr) std::fclose(logFile);
+    logFile = nullptr;
+}
+
+void LogPrintf(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    WriteLog(format, arguments);
+    va_end(arguments);
+}
+
+void Announce(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    WriteLog(format, arguments);
+    va_end(arguments);
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+}

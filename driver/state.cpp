@@ -1,0 +1,23 @@
+#include "driver/engine_state.h"
+
+int nEngineMode = ENGINE_IDLE;
+int nEngineCommand = COMMAND_NONE;
+int bDeferredCommand = 0;
+int nComputerSide = 0;
+Move bestMove;
+Move ponderMove;
+int bPost = 1;
+int bPonder = 0;
+int bXboardMode = 0;
+int bComputerOpponent = 0;
+int bBookMove = 1;
+int nThinkTime = 1000;
+int nPollMask = 8191;
+int nTimeLeft = 0;
+int nFischerInc = 0;
+int nLevelMoves = 0;
+uint32_t nSearchStart = 0;
+uint32_t nPonderElapsed = 0;
+int nIterDepth = 0;
+int nLastScore = 0;
+int nResignCount = 0;

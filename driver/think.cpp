@@ -1,0 +1,152 @@
+// The think sequence: book, iterative deepening with its stop rules, the
+// engine's move, and what follows it.
+#include "driver/think.h"
+
+#include <cstdio>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "driver/engine_state.h"
+#include "driver/game.h"
+#include "driver/ponder.h"
+#include "driver/settings.h"
+#include "driver/thinking.h"
+#include "platform/platform.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int BOOK_PLY_LIMIT = 60;
+constexpr int MAX_ITERATION = 50;
+constexpr int MATE_TEST_DEPTH = 5;
+constexpr int SINGLE_MOVE_PONDER_DEPTH = 5;
+
+bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
+
+// Step 1: a book move for the engine's own move, early in the game.
+bool PlayFromBook() {
+    bookFrom[0] = 0;
+    if (nGameMove >= BOOK_PLY_LIMIT || nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER) {
+        return false;
+    }
+    WriteFen(gamePosition, bookPositionText);
+    BookProbe();
+    return bookFrom[0] != 0 && PlayBookMove();
+}
+
+void StartSearch() {
+    bBookMove = 0;
+    nSearchStart = TickCount();
+    nPonderElapsed = 0;
+    nIterDepth = 1;
+    iterationScore = SCORE_NONE;
+    previousScore = SCORE_NONE;
+    nodeCount = 0;
+    if (nEngineMode != ENGINE_ANALYZING) {
+        LogPrintf("think start, setting to ENGINE_THINKING\n");
+        nEngineMode = ENGINE_THINKING;
+    }
+    if (nEngineCommand == COMMAND_PONDER) {
+        LogPrintf("think start, setting to ENGINE_PONDERING\n");
+        nEngineMode = ENGINE_PONDERING;
+    }
+    nEngineCommand = COMMAND_NONE;
+}
+
+int CountLegalMoves() {
+    MoveList list;
+    return GenerateMoves(gamePosition, nSideToMove, 0, list);
+}
+
+bool NoLineFound() { return rootLine.count == 0 && previousLine.count == 0; }
+
+// Step 5: one SearchIteration per depth until a stop rule holds.
+int IterativeDeepening(int legalMoves) {
+    int score = 0;
+    bool mateFoundBefore = false;
+    for (;;) {
+        score = SearchIteration();
+        if (Stopping()) break;
+        if (NoLineFound()) {
+            if (nEngineMode == ENGINE_PONDERING) {
+                LogPrintf("backing out the pondering move because there is no legal reply\n");
+                TakeBackPonderMove();
+            } else if (nEngineMode == ENGINE_ANALYZING) {
+                WaitForCommand("<no legal moves ... waiting for command>\n");
+            }
+            break;
+        }
+        bool thinking = nEngineMode == ENGINE_THINKING;
+        if (thinking && legalMoves == 1 && (!bPonder || nIterDepth >= SINGLE_MOVE_PONDER_DEPTH)) break;
+        if (thinking && legalMoves == 1) {
+            mateFoundBefore = false;
+        } else {
+            bool mateFound = thinking && nIterDepth >= MATE_TEST_DEPTH && score >= MATE_SCORE - nIterDepth;
+            if (mateFound && mateFoundBefore) break;
+            mateFoundBefore = mateFound;
+        }
+        nIterDepth += 1;
+        if ((nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) && nIterDepth > MAX_ITERATION) {
+            WaitForCommand("<max search depth reached ... waiting for command>\n");
+        }
+        if (nIterDepth > MAX_ITERATION) break;
+    }
+    return score;
+}
+
+// Step 6: the final line, the move, and the end of the game.
+void PlaySearchedMove(int score) {
+    if (score == INFINITE_SCORE || score == -INFINITE_SCORE) score = nLastScore;
+    else nLastScore = score;
+    PrintThinking(score, nSideToMove, "", 1);
+    char text[MOVE_TEXT_SIZE + 8];
+    MoveToText(bestMove, text, 1);
+    std::printf("\n%s\n", text);
+    std::fflush(stdout);
+    MakeMove(bestMove, gamePosition);
+    LogPrintf("< %s, nFifty=%d\n", text, gamePosition.nFifty());
+    RecordMove(bestMove);
+    AnnounceGameEnd(score);
+    ApplyResignRule(score);
+}
+
+void Hold() {
+    LogPrintf("Engine holding...\n");
+    if (!bXboardMode) {
+        std::printf("> ");
+        std::fflush(stdout);
+    }
+    nEngineMode = ENGINE_IDLE;
+    nEngineCommand = COMMAND_NONE;
+}
+
+}  // namespace
+
+void ThinkSequence() {
+    if (GameRecordFull()) {
+        // No room to record the move: play nothing rather than lose track of the game.
+        std::printf("tellusererror Game record is full\n");
+        nComputerSide = 0;
+        if (nEngineMode != ENGINE_ANALYZING) Hold();
+        return;
+    }
+    bool played = false;
+    if (PlayFromBook()) {
+        played = false;
+    } else {
+        StartSearch();
+        int score = IterativeDeepening(CountLegalMoves());
+        bool moveKnown = rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;
+        if (moveKnown && nEngineMode == ENGINE_THINKING && nEngineCommand != COMMAND_ABORT) {
+            PlaySearchedMove(score);
+            played = true;
+        }
+        if (NoLineFound() && !Stopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
+    }
+    LogPrintf("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode, nEngineCommand);
+    // A command put off during the search runs first; it changes the game.
+    if (played && !bDeferredCommand) PreparePonder();
+    if (nEngineMode != ENGINE_ANALYZING && nEngineCommand != COMMAND_PONDER) Hold();
+}

@@ -1,0 +1,55 @@
+// Thinking lines and the kibitz of the final line.
+#include "driver/thinking.h"
+
+#include <cstdio>
+
+#include "board/movegen.h"
+#include "driver/engine_state.h"
+#include "driver/settings.h"
+#include "platform/platform.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int THINKING_LINE_SIZE = 1024;
+constexpr int MATE_KIBITZ_SCORE = 32511;
+
+// Appends text at *length, never past the buffer.
+void Append(char* line, int* length, const char* text) {
+    int written = std::snprintf(line + *length, THINKING_LINE_SIZE - static_cast<size_t>(*length), "%s", text);
+    if (written > 0) *length += written;
+    if (*length >= THINKING_LINE_SIZE) *length = THINKING_LINE_SIZE - 1;
+}
+
+void KibitzThinking(const char* line, int score) {
+    std::printf("tellics kibitz %s\n", line);
+    if (score >= MATE_KIBITZ_SCORE) {
+        int moves = (MATE_SCORE - 1 - score) / 2;
+        if (moves > 0) std::printf("tellics kibitz Mate in %d", moves);
+    }
+}
+
+}  // namespace
+
+void PrintThinking(int score, int side, const char* annotation, int kibitzFlag) {
+    if (nEngineMode == ENGINE_ANALYZING && side == BLACK) score = -score;
+    char line[THINKING_LINE_SIZE];
+    int centiseconds = static_cast<int>((TickCount() - nSearchStart) / 10);
+    int length = std::snprintf(line, sizeof line, "%2d %5d %6d %9u ", nIterDepth, score, centiseconds, nodeCount);
+    char text[MOVE_TEXT_SIZE];
+    if (nEngineMode == ENGINE_PONDERING) {
+        Append(line, &length, "(");
+        Append(line, &length, MoveToText(ponderMove, text, 0));
+        Append(line, &length, ") ");
+    }
+    for (int i = 0; i < rootLine.count && i + score < MATE_SCORE; ++i) {
+        Append(line, &length, MoveToText(rootLine.moves[i], text, 0));
+        if (i == 0) Append(line, &length, annotation);
+        Append(line, &length, " ");
+    }
+    Append(line, &length, "\n");
+    if (bPost) std::printf("%s", line);
+    if (kibitzFlag && (bComputerOpponent || kibitz)) KibitzThinking(line, score);
+    LogPrintf("%s", line);
+    std::fflush(stdout);
+}

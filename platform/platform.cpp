@@ -1,0 +1,98 @@
+#include "platform/platform.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+uint32_t TickCount() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+int64_t CalendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+uint32_t ProcessMilliseconds() {
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::clock()) * 1000 / CLOCKS_PER_SEC);
+}
+
+void MakeDirectory(const char* path) { mkdir(path, 0755); }
+
+void IgnoreInterrupt() { std::signal(SIGINT, SIG_IGN); }
+
+void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+int StdinIsTerminal() { return isatty(STDIN_FILENO); }
+
+namespace {
+
+// Standard input is read through this buffer only, so that lines which
+// arrived together stay visible to the pending test.
+constexpr int STDIN_BUFFER_SIZE = 4096;
+char stdinBuffer[STDIN_BUFFER_SIZE];
+int bufferedStart = 0;
+int bufferedEnd = 0;
+bool stdinEnded = false;
+
+int Buffered() { return bufferedEnd - bufferedStart; }
+
+// Length of the next line piece in the buffer, or 0 when it is not complete.
+int NextPieceLength(int maxLength) {
+    const char* start = stdinBuffer + bufferedStart;
+    int available = Buffered();
+    int scan = available < maxLength ? available : maxLength;
+    const void* lineFeed = std::memchr(start, '\n', static_cast<size_t>(scan));
+    if (lineFeed != nullptr) return static_cast<int>(static_cast<const char*>(lineFeed) - start) + 1;
+    if (available >= maxLength) return maxLength;
+    if (stdinEnded) return available;
+    return 0;
+}
+
+// One read of whatever standard input holds (blocking when it holds nothing).
+void FillBuffer() {
+    if (bufferedStart > 0) {
+        std::memmove(stdinBuffer, stdinBuffer + bufferedStart, static_cast<size_t>(Buffered()));
+        bufferedEnd -= bufferedStart;
+        bufferedStart = 0;
+    }
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, stdinBuffer + bufferedEnd, static_cast<size_t>(STDIN_BUFFER_SIZE - bufferedEnd));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) stdinEnded = true;
+    else bufferedEnd += static_cast<int>(got);
+}
+
+bool ReadableNow() {
+    pollfd request{STDIN_FILENO, POLLIN, 0};
+    return poll(&request, 1, 0) > 0;
+}
+
+}  // namespace
+
+int StdinLinePending() {
+    constexpr int pieceLimit = 255;
+    if (NextPieceLength(pieceLimit) > 0 || stdinEnded) return 1;
+    if (!ReadableNow()) return 0;
+    FillBuffer();
+    return NextPieceLength(pieceLimit) > 0 || stdinEnded;
+}
+
+int StdinReadLine(char* buffer, int size) {
+    int maxLength = size - 1;
+    int length;
+    while ((length = NextPieceLength(maxLength)) == 0) {
+        if (stdinEnded) return 0;
+        FillBuffer();
+    }
+    std::memcpy(buffer, stdinBuffer + bufferedStart, static_cast<size_t>(length));
+    buffer[length] = 0;
+    bufferedStart += length;
+    return 1;
+}

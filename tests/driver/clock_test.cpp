@@ -1,0 +1,152 @@
+// The time budget of "level" and "time", and the search's time test.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "driver/clock.h"
+#include "driver/engine_state.h"
+#include "driver/input.h"
+#include "platform/platform.h"
+#include "search/search.h"
+
+namespace {
+
+void Command(const char* line) { std::snprintf(inputLine, sizeof inputLine, "%s\n", line); }
+
+struct BudgetCase {
+    const char* level;
+    const char* time;
+    int gameMove;
+    int thinkTime;
+    int pollMask;
+};
+
+class Budget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(Budget, FollowsTheClock) {
+    const BudgetCase& c = GetParam();
+    Command(c.level);
+    HandleLevel();
+    nGameMove = c.gameMove;
+    Command(c.time);
+    HandleTime();
+    EXPECT_EQ(nThinkTime, c.thinkTime);
+    EXPECT_EQ(nPollMask, c.pollMask);
+    nGameMove = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Budget,
+                         ::testing::Values(BudgetCase{"level 40 5 0", "time 30000", 0, 7450, 0x1FFF},
+                                           BudgetCase{"level 40 5 0", "time 30000", 79, 7450, 0x1FFF},
+                                           BudgetCase{"level 40 5 0", "time 30000", 20, 298000 / 30, 0x1FFF},
+                                           BudgetCase{"level 0 2 12", "time 12000", 0, 12766, 0x2FFF},
+                                           BudgetCase{"level 0 5 0", "time 6000", 0, 966, 0x1FF},
+                                           BudgetCase{"level 0 5 0", "time 150", 0, 0, 0x1FF},
+                                           BudgetCase{"level 0 5 0", "time -40", 0, 0, 0x1FF},
+                                           BudgetCase{"level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
+                                           BudgetCase{"level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
+                                           BudgetCase{"level 0 5 0", "time 17000", 0, 4200, 0xFFF},
+                                           BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF}));
+
+TEST(Level, IncrementIsNinetyPercentInMillisecondsAndAMissingOneIsNone) {
+    Command("level 40 5 12");
+    HandleLevel();
+    EXPECT_EQ(nFischerInc, 10800);
+    EXPECT_EQ(nLevelMoves, 40);
+    Command("level 30 5");
+    HandleLevel();
+    EXPECT_EQ(nFischerInc, 0);
+    EXPECT_EQ(nLevelMoves, 30);
+    Command("level");
+    HandleLevel();
+    EXPECT_EQ(nLevelMoves, 30);
+    nLevelMoves = 0;
+}
+
+class TimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nEngineMode = ENGINE_THINKING;
+        nThinkTime = 1000;
+        nTimeLeft = 100000;
+        nFischerInc = 0;
+        nPonderElapsed = 0;
+        rootFailedLow = 0;
+        rootFailedHigh = 0;
+        previousLine.count = 1;
+    }
+    void TearDown() override { nEngineMode = ENGINE_IDLE; }
+
+    int At(uint32_t elapsedMs, int current, int previous) {
+        nSearchStart = TickCount() - elapsedMs;
+        iterationScore = current;
+        previousScore = previous;
+        return TimeLeftToThink();
+    }
+};
+
+TEST_F(TimeTest, BudgetAndHardLimit) {
+    EXPECT_EQ(At(500, 0, 0), 1);
+    EXPECT_EQ(At(1100, 0, 0), 0);
+    nThinkTime = 100000;
+    EXPECT_EQ(At(50500, 0, 0), 0);  // past half of the remaining clock
+}
+
+TEST_F(TimeTest, PonderingAndAnalysisNeverStop) {
+    for (int mode : {ENGINE_PONDERING, ENGINE_ANALYZING}) {
+        nEngineMode = mode;
+        EXPECT_EQ(At(90000, 0, 0), 1);
+    }
+}
+
+TEST_F(TimeTest, FailingRootMayResolve) {
+    rootFailedHigh = 1;
+    EXPECT_EQ(At(1500, 0, 0), 1);
+}
+
+TEST_F(TimeTest, NoScoredMoveYetWaitsOnlyWithoutAKnownMove) {
+    EXPECT_EQ(At(1500, SCORE_NONE, 10), 0);
+    previousLine.count = 0;
+    EXPECT_EQ(At(1500, SCORE_NONE, 10), 1);
+}
+
+struct DropCase {
+    int current;
+    int previous;
+    uint32_t limit;  // 0: stops as soon as the budget is spent
+    uint32_t stoppedAt;
+};
+
+TEST_F(TimeTest, FallingScoresExtendTheBudget) {
+    const DropCase cases[] = {
+        {20, 60, 2000, 2001},      // drop 40, score <= 100: twice the budget
+        {60, 50, 0, 1001},         // not falling
+        {250, 400, 0, 1001},       // above 200
+        {45, 50, 0, 1001},         // drop 5
+        {160, 200, 0, 1001},       // 150 or more with a drop of 40
+        {40, 60, 1500, 1501},      // drop 20, score <= 50: one and a half
+        {60, 80, 0, 1001},         // drop 20, score above 50
+        {120, 160, 1500, 1501},    // drop 40, score above 100
+        {0, 80, 4000, 4001},       // drop 80, score <= 100
+        {110, 190, 2000, 2001},    // drop 80, score above 100
+        {0, 200, 49000, 50001},    // drop 200, score <= 100: half the clock
+        {150, SCORE_NONE, 4000, 4001},  // no previous score: every drop is above 100
+    };
+    for (const DropCase& c : cases) {
+        // A margin below the limit keeps the test independent of the clock's progress.
+        if (c.limit > 0) {
+            EXPECT_EQ(At(c.limit - 100, c.current, c.previous), 1) << c.current << " " << c.previous;
+        }
+        EXPECT_EQ(At(c.stoppedAt, c.current, c.previous), 0) << c.current << " " << c.previous;
+    }
+}
+
+TEST_F(TimeTest, PonderHitCountsFromTheHit) {
+    nSearchStart = TickCount() - 5000;
+    nPonderElapsed = 4500;
+    iterationScore = 0;
+    previousScore = 0;
+    EXPECT_EQ(TimeLeftToThink(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "tests/e2e/engine_session.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+}  // namespace
+
+EngineSession::EngineSession(const char* settings, const std::vector<std::string>& extraFiles) {
+    char pattern[] = "/tmp/belvane-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    directory_ = pattern;
+    if (settings != nullptr) WriteFile(directory_ + "/Belvane.ini", settings);
+    for (const std::string& file : extraFiles) {
+        std::filesystem::copy_file(file, directory_ + "/" + std::filesystem::path(file).filename().string());
+    }
+}
+
+EngineSession::~EngineSession() {
+    if (pid_ > 0 && !exited_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (toEngine_ >= 0) close(toEngine_);
+    if (fromEngine_ >= 0) close(fromEngine_);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+void EngineSession::Start() {
+    int input[2];
+    int output[2];
+    if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(input[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        close(input[0]);
+        close(input[1]);
+        close(output[0]);
+        close(output[1]);
+        if (chdir(directory_.c_str()) != 0) _exit(127);
+        execl(BELVANE_BINARY_DIR "/belvane", "belvane", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    toEngine_ = input[1];
+    fromEngine_ = output[0];
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void EngineSession::Send(const std::string& line) {
+    std::string text = line + "\n";
+    if (write(toEngine_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        // The engine has gone; what it printed tells the test why.
+    }
+}
+
+void EngineSession::CloseInput() {
+    if (toEngine_ >= 0) close(toEngine_);
+    toEngine_ = -1;
+}
+
+void EngineSession::ReadAvailable(int timeoutMs) {
+    if (fromEngine_ < 0) return;
+    pollfd request{fromEngine_, POLLIN, 0};
+    if (poll(&request, 1, timeoutMs) <= 0) return;
+    char buffer[4096];
+    ssize_t got = read(fromEngine_, buffer, sizeof buffer);
+    if (got > 0) {
+        output_.append(buffer, static_cast<size_t>(got));
+    } else {
+        close(fromEngine_);
+        fromEngine_ = -1;
+    }
+}
+
+bool EngineSession::WaitFor(const std::string& text, double seconds, size_t from) {
+    double deadline = Now() + seconds;
+    while (output_.find(text, from) == std::string::npos) {
+        if (Now() > deadline || fromEngine_ < 0) return output_.find(text, from) != std::string::npos;
+        ReadAvailable(20);
+    }
+    return true;
+}
+
+int EngineSession::WaitForExit(double seconds) {
+    double deadline = Now() + seconds;
+    while (!exited_ && Now() < deadline) {
+        ReadAvailable(20);
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    }
+    while (fromEngine_ >= 0) ReadAvailable(100);
+    return exited_ ? exitStatus_ : -1;
+}
+
+const std::string& EngineSession::output() {
+    ReadAvailable(0);
+    return output_;
+}
+
+std::string EngineSession::LogText() const {
+    std::string logs = directory_ + "/logs";
+    if (!std::filesystem::is_directory(logs)) return "";
+    for (const auto& entry : std::filesystem::directory_iterator(logs)) {
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    return "";
+}
+
+std::string RunSession(const char* settings, const std::vector<std::string>& lines, int* exitStatus) {
+    EngineSession session(settings);
+    session.Start();
+    for (const std::string& line : lines) session.Send(line);
+    session.CloseInput();
+    int status = session.WaitForExit(30);
+    if (exitStatus != nullptr) *exitStatus = status;
+    return session.output();
+}

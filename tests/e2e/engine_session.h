@@ -1,0 +1,44 @@
+// Runs build/belvane in a temporary working directory with its own
+// Belvane.ini, talks to it through pipes and collects what it prints.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class EngineSession {
+public:
+    // settings: the contents of Belvane.ini, or nullptr for no settings file.
+    explicit EngineSession(const char* settings, const std::vector<std::string>& extraFiles = {});
+    ~EngineSession();
+    EngineSession(const EngineSession&) = delete;
+    EngineSession& operator=(const EngineSession&) = delete;
+
+    const std::string& directory() const { return directory_; }
+    void Start();
+    void Send(const std::string& line);  // a line feed is appended
+    void CloseInput();
+    // Waits until the output contains text (after from), at most seconds; true when found.
+    bool WaitFor(const std::string& text, double seconds = 10, size_t from = 0);
+    // Waits for the process to end; returns its exit status, or -1 on a timeout or a signal.
+    int WaitForExit(double seconds = 10);
+    const std::string& output();
+    // The contents of the single log file in logs/, or "" when there is none.
+    std::string LogText() const;
+
+private:
+    void ReadAvailable(int timeoutMs);
+
+    std::string directory_;
+    pid_t pid_ = -1;
+    int toEngine_ = -1;
+    int fromEngine_ = -1;
+    std::string output_;
+    int exitStatus_ = -1;
+    bool exited_ = false;
+};
+
+// Runs a whole session: every line is sent, input is closed, and the output
+// collected once the engine has ended.
+std::string RunSession(const char* settings, const std::vector<std::string>& lines, int* exitStatus = nullptr);

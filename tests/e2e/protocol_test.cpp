@@ -1,0 +1,84 @@
+// Command dispatch and the game commands, through the real binary.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/engine_session.h"
+
+namespace {
+
+constexpr char NO_LOG[] = "logfile=0\n";
+
+// What the engine prints after its start-up prompt.
+std::string Reply(const std::vector<std::string>& lines, const char* settings = NO_LOG) {
+    std::string output = RunSession(settings, lines);
+    size_t start = output.find("> ");
+    return start == std::string::npos ? output : output.substr(start + 2);
+}
+
+struct ReplyCase {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* expected;
+};
+
+class Replies : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(Replies, AreExact) { EXPECT_EQ(Reply(GetParam().lines), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Replies,
+    ::testing::Values(
+        ReplyCase{"protover2",
+                  {"protover 2"},
+                  "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
+                  "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
+                  "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\nfeature done=1\n> "},
+        ReplyCase{"protover3", {"protover 3"}, "> "},
+        ReplyCase{"xboardSilencesThePrompt", {"xboard", "hard", "easy", "post", "computer"}, ""},
+        ReplyCase{"wordsAreCaseSensitive", {"xboard", "Xboard"}, "< Illegal move/command:Xboard\n"},
+        ReplyCase{"stAndSdAreAlwaysRefused",
+                  {"xboard", "st 10", "sd 8"},
+                  "st command not handled while engine is thinking\nsd command not handled while engine is thinking\n"},
+        ReplyCase{"updateIsSilentOutsideAnalysis", {"xboard", "."}, ""},
+        ReplyCase{"unsupportedCommandsGetNoReply", {"xboard", "ping 7", "otim 100", "random", "name someone"}, ""},
+        ReplyCase{"emptyAndBlankLinesDoNothing", {"", "   ", "\t"}, ""},
+        ReplyCase{"undoWithoutMoves", {"xboard", "undo"}, "No moves to undo!\n"},
+        ReplyCase{"setboardAloneIsTooShort", {"xboard", "setboard", "loadfen 8"}, "Invalid command: setboard\n"
+                                                                                     "Invalid command: loadfen\n"},
+        ReplyCase{"perftNeedsADepth",
+                  {"xboard", "perft", "perft 0"},
+                  "Error (perft needs a depth of 1 or more): perft\nError (perft needs a depth of 1 or more): perft 0\n"},
+        ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Protocol, QuitAndEndOfInputEndWithStatusZero) {
+    int status = -1;
+    RunSession(NO_LOG, {"xboard", "quit", "new"}, &status);
+    EXPECT_EQ(status, 0);
+    RunSession(NO_LOG, {"xboard"}, &status);
+    EXPECT_EQ(status, 0);
+    RunSession(NO_LOG, {"xboard", "exit"}, &status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(Protocol, LogShowsReceivedLinesAndAcknowledgements) {
+    EngineSession session("logfile=1\n");
+    session.Start();
+    for (const char* line : {"xboard", "ping 3", "hard", "quit"}) session.Send(line);
+    ASSERT_EQ(session.WaitForExit(), 0);
+    std::string log = session.LogText();
+    EXPECT_NE(log.find("> Received ping 3\nHandling Command ping\n< ping not supported\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("> Received hard\nHandling Command hard\n< Finished hard\n"), std::string::npos) << log;
+}
+
+TEST(Protocol, LongLinesAreReadInPiecesOf255) {
+    std::string longWord(300, 'x');
+    std::string reply = Reply({"xboard", longWord});
+    EXPECT_EQ(reply, "< Illegal move/command:" + std::string(255, 'x') + "\n< Illegal move/command:" +
+                         std::string(45, 'x') + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The engine thinks and plays: thinking lines, its move, stops, game ends and resigning.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/engine_session.h"
+
+namespace {
+
+constexpr char NO_LOG[] = "logfile=0\n";
+const std::regex THINKING_LINE(R"([ \d]\d [ \d-]{4}\d [ \d]{5}\d [ \d]{8}\d (\S+ )+)");
+const std::regex MOVE_LINE(R"(\nmove [a-h][1-8][a-h][1-8][QRBN]?\n)");
+
+// Starts an engine in xboard mode with a short clock: about 50 ms a move.
+class Thinking : public ::testing::Test {
+protected:
+    explicit Thinking(const char* settings = NO_LOG) : session(settings) {}
+    void SetUp() override {
+        session.Start();
+        for (const char* line : {"xboard", "new", "level 0 1 0", "time 500"}) session.Send(line);
+    }
+    bool MoveArrives(double seconds = 10) { return session.WaitFor("\nmove ", seconds); }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        const std::string& text = session.output();
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = text.substr(start, end - start);
+            if (line.rfind("> ", 0) == 0) line.erase(0, 2);  // the prompt shown before "xboard" arrived
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    EngineSession session;
+};
+
+TEST_F(Thinking, GoPrintsThinkingLinesThenItsMove) {
+    session.Send("go");
+    ASSERT_TRUE(MoveArrives());
+    std::string text = session.output();
+    EXPECT_TRUE(std::regex_search(text, MOVE_LINE)) << text;
+    int thinkingLines = 0;
+    for (const std::string& line : Lines()) {
+        if (line.empty() || line.rfind("move ", 0) == 0 || line[0] == '#' || line.rfind("feature", 0) == 0) continue;
+        EXPECT_TRUE(std::regex_match(line, THINKING_LINE)) << line;
+        ++thinkingLines;
+    }
+    EXPECT_GT(thinkingLines, 0);
+}
+
+TEST_F(Thinking, NopostHidesTheThinkingLines) {
+    session.Send("nopost");
+    session.Send("go");
+    ASSERT_TRUE(MoveArrives());
+    for (const std::string& line : Lines()) EXPECT_FALSE(std::regex_match(line, THINKING_LINE)) << line;
+}
+
+TEST_F(Thinking, MoveNowPlaysAtOnceAndNewPlaysNothing) {
+    session.Send("time 1000000");  // a budget of minutes
+    session.Send("go");
+    ASSERT_TRUE(session.WaitFor(" 3 ", 20));
+    session.Send("?");
+    ASSERT_TRUE(MoveArrives(5));
+    size_t afterMove = session.output().size();
+    session.Send("go");
+    ASSERT_TRUE(session.WaitFor(" 3 ", 20, afterMove));
+    session.Send("new");
+    session.Send("eval");
+    ASSERT_TRUE(session.WaitFor("static evaluation", 5, afterMove));
+    EXPECT_EQ(session.output().find("\nmove ", afterMove), std::string::npos);
+    EXPECT_NE(session.output().find("static evaluation of rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0",
+                                    afterMove),
+              std::string::npos);
+}
+
+TEST_F(Thinking, QuitDuringASearchEndsAtOnce) {
+    session.Send("time 1000000");
+    session.Send("go");
+    ASSERT_TRUE(session.WaitFor(" 3 ", 20));
+    session.Send("quit");
+    EXPECT_EQ(session.WaitForExit(5), 0);
+    EXPECT_EQ(session.output().find("\nmove "), std::string::npos);
+}
+
+struct EndCase {
+    const char* name;
+    const char* fen;
+    const char* expected;
+};
+
+class GameEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(GameEnds, AreAnnounced) {
+    EngineSession session(NO_LOG);
+    session.Start();
+    for (std::string line : {std::string("xboard"), std::string("level 0 1 0"), std::string("time 3000"),
+                             std::string("setboard ") + GetParam().fen, std::string("go")}) {
+        session.Send(line);
+    }
+    EXPECT_TRUE(session.WaitFor(GetParam().expected, 20)) << session.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameEnds,
+    ::testing::Values(EndCase{"mateInOneWhite", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "\nmove a1a8\n1-0 {Checkmate}\n"},
+                      EndCase{"mateInOneBlack", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "\nmove a8a1\n0-1 {Checkmate}\n"},
+                      EndCase{"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}\n"},
+                      EndCase{"mated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "I lost\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Resigning, FourthLostMoveInARowResigns) {
+    EngineSession session("resign=600\n");
+    session.Start();
+    for (const char* line : {"xboard", "level 0 1 0", "time 3000"}) session.Send(line);
+    size_t from = 0;
+    for (int move = 1; move <= 4; ++move) {
+        // White has only its king, with one legal move, against two queens.
+        session.Send("setboard k7/8/8/8/8/8/qq6/7K w - - 0 1");
+        session.Send("go");
+        ASSERT_TRUE(session.WaitFor("\nmove h1g1\n", 20, from)) << session.output();
+        from = session.output().find("\nmove h1g1\n", from) + 1;
+        session.Send("eval");
+        ASSERT_TRUE(session.WaitFor("static evaluation", 20, from));
+        bool resigned = session.output().find("0-1 {Belvane resigns}\n", from) != std::string::npos;
+        EXPECT_EQ(resigned, move == 4) << "move " << move;
+    }
+}
+
+}  // namespace
