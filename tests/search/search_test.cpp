@@ -136,6 +136,33 @@ TEST_F(SearchTest, RootPositionItselfIsNeverADraw) {
     EXPECT_LT(SearchToDepth(4), -500);
 }
 
+TEST_F(SearchTest, FiftyMoveRuleDrawsUnlessTheMoveMates) {
+    SetUpPosition("7k/8/8/8/8/8/1Q6/K7 w - - 99 1");
+    EXPECT_EQ(SearchToDepth(1), 0) << "every reply position has a legal move";
+    SetUpPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 99 1");
+    EXPECT_EQ(SearchToDepth(2), MATE_SCORE - 1) << "a mate at the hundredth ply still counts";
+}
+
+TEST_F(SearchTest, IterationStoppedAtItsRootKeepsTheLastResult) {
+    SetUpPosition("r3k3/ppp5/8/1N6/8/8/PPP5/4K3 w - - 0 1");
+    const int score = SearchToDepth(3);
+    const PvLine completed = previousLine;
+    ASSERT_GT(completed.count, 0);
+
+    nEngineCommand = COMMAND_MOVE_NOW;
+    nIterDepth = 4;
+    EXPECT_EQ(SearchIteration(), score);
+    EXPECT_EQ(bestMove, completed.moves[0]);
+    EXPECT_EQ(rootLine.count, completed.count);
+    EXPECT_EQ(rootLine.moves[0], completed.moves[0]);
+
+    bestMove = Move{};
+    nEngineCommand = COMMAND_ABORT;
+    EXPECT_EQ(SearchIteration(), 0);
+    EXPECT_EQ(bestMove, Move{}) << "an aborted iteration hands nothing back";
+    EXPECT_EQ(previousScore, score);
+}
+
 // Only 3-piece files are installed, so the service's 5-piece start-up probe
 // leaves the flag off; the positions here are all answered.
 TEST_F(SearchTest, TablebaseScoresReachTheRootForBothSides) {
