@@ -1,87 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
-#include "board/attacks.h"
-#include "board/fen.h"
-#include "board/keys.h"
-#include "board/makemove.h"
-#include "board/movegen.h"
-#include "driver/engine_state.h"
-#include "driver/game.h"
-#include "driver/settings.h"
-#include "search/hash.h"
-#include "search/search.h"
 #include "tablebase/egtb.h"
 #include "tablebase/probe.h"
+#include "tests/search/search_fixture.h"
 
 namespace {
-
-constexpr int TEST_HASH_ENTRIES = 1 << 16;
-
-// Iterations run as the driver's analysis runs them, with no clock and no
-// input: a poll mask of all ones never comes round in these searches.
-class SearchTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        hashsize = TEST_HASH_ENTRIES;
-        ASSERT_NE(AllocateHashTables(), nullptr);
-    }
-    static void TearDownTestSuite() { FreeHashTables(); }
-
-    // As "setboard" does it.
-    static void SetUpPosition(const char* fen) {
-        NewGame(gamePosition);
-        ASSERT_EQ(ParseFen(fen, gamePosition, nullptr), 0) << fen;
-        const uint32_t key = ComputeKey(gamePosition, nSideToMove);
-        gamePosition.setHashKey(key);
-        initialKey = key;
-        gamePosition.inCheck() = static_cast<uint8_t>(IsInCheck(gamePosition, nSideToMove));
-    }
-
-    static int SearchToDepth(int depth) {
-        nEngineMode = ENGINE_ANALYZING;
-        nEngineCommand = COMMAND_NONE;
-        nPollMask = -1;
-        bPost = 0;
-        nodeCount = 0;
-        iterationScore = SCORE_NONE;
-        previousScore = SCORE_NONE;
-        int score = 0;
-        for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchIteration();
-        return score;
-    }
-
-    static std::string BestMoveText() {
-        char text[MOVE_TEXT_SIZE];
-        return MoveToText(bestMove, text, 0);
-    }
-
-    // The key of the position after the legal move written as text.
-    static uint32_t KeyAfter(const char* moveText) {
-        MoveList list;
-        const int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
-        for (int i = 0; i < count; ++i) {
-            char text[MOVE_TEXT_SIZE];
-            if (std::strcmp(MoveToText(list.moves[i], text, 0), moveText) != 0) continue;
-            Position after = gamePosition;
-            MakeMove(list.moves[i], after);
-            return after.hashKey();
-        }
-        ADD_FAILURE() << moveText << " is not legal";
-        return 0;
-    }
-
-    // Four plies of game record before the position, entry index leading
-    // to a position with key, the others to positions met nowhere else.
-    static void RecordEarlierPosition(int index, uint32_t key) {
-        nGameMove = 4;
-        for (int i = 0; i < nGameMove; ++i) GameHistory[i].keyAfter = ~gamePosition.hashKey() ^ i;
-        GameHistory[index].keyAfter = key;
-    }
-};
 
 struct TacticCase {
     const char* fen;
