@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "eval/evaluate.h"
+#include "search/ordering.h"
 #include "tablebase/egtb.h"
 #include "tablebase/probe.h"
 #include "tests/search/search_fixture.h"
@@ -86,6 +88,32 @@ TEST_F(SearchTest, IterationStoppedAtItsRootKeepsTheLastResult) {
     EXPECT_EQ(SearchIteration(), 0);
     EXPECT_EQ(bestMove, Move{}) << "an aborted iteration hands nothing back";
     EXPECT_EQ(previousScore, score);
+}
+
+// A node at the deepest ply: it still tests the fifty-move rule (which needs
+// its own move list) and otherwise returns the static score with no line.
+TEST_F(SearchTest, PlyLimitNodeScoresWithoutSearching) {
+    for (const char* fen : {"7k/8/8/8/8/8/1Q6/K7 w - - 100 1", "7k/8/8/8/8/8/1Q6/K7 w - - 0 1"}) {
+        SetUpPosition(fen);
+        searchPosition = gamePosition;
+        searchSide = nSideToMove;
+        searchHistoryCount = 0;
+        searchInitialKey = ~gamePosition.hashKey();
+        followPv = 0;
+        nEngineCommand = COMMAND_NONE;
+        nPollMask = -1;
+        searchPly = MAX_PLY;
+        PvLine line{};
+        line.count = 5;
+        const int score = Search(3, -INFINITE_SCORE, INFINITE_SCORE, line, 0);
+        searchPly = 0;
+        if (gamePosition.nFifty() >= 100) {
+            EXPECT_EQ(score, 0);
+        } else {
+            EXPECT_EQ(score, Evaluate(-INFINITE_SCORE, INFINITE_SCORE));
+            EXPECT_EQ(line.count, 0);
+        }
+    }
 }
 
 // Only 3-piece files are installed, so the service's 5-piece start-up probe
