@@ -1,6 +1,10 @@
 #include "fixtures.h"
 
+#include <lzf.h>
+#include <lzma.h>
 #include <zlib.h>
+
+#include <queue>
 
 #include <cstdio>
 #include <cstring>
@@ -103,6 +107,118 @@ std::vector<uint8_t> RunLengthEncode(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> StoreUnchanged(const uint8_t* data, size_t size) { return {data, data + size}; }
 
+std::vector<uint8_t> ZlibEncode(const uint8_t* data, size_t size) {
+    uLongf length = compressBound(uLong(size));
+    std::vector<uint8_t> out(length);
+    if (compress2(out.data(), &length, data, uLong(size), 9) != Z_OK) throw std::runtime_error("zlib failed");
+    out.resize(length);
+    return out;
+}
+
+std::vector<uint8_t> LzfEncode(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> out(size + size / 16 + 64);
+    unsigned int length = lzf_compress(data, unsigned(size), out.data(), unsigned(out.size()));
+    if (length == 0) throw std::runtime_error("lzf failed");
+    out.resize(length);
+    return out;
+}
+
+std::vector<uint8_t> Lzma86Encode(const uint8_t* data, size_t size) {
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 6);
+    lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    std::vector<uint8_t> out(14 + size + size / 2 + 1024, 0);
+    uint32_t propertiesSize = 0;
+    if (lzma_properties_size(&propertiesSize, filters) != LZMA_OK || propertiesSize != 5 ||
+        lzma_properties_encode(filters, out.data() + 1) != LZMA_OK) {
+        throw std::runtime_error("lzma properties failed");
+    }
+    for (int i = 0; i < 8; ++i) out[6 + i] = uint8_t(uint64_t(size) >> (8 * i));
+    size_t position = 14;
+    if (lzma_raw_buffer_encode(filters, nullptr, data, size, out.data(), &position, out.size()) != LZMA_OK) {
+        throw std::runtime_error("lzma failed");
+    }
+    out.resize(position);
+    return out;
+}
+
+namespace {
+
+struct HuffmanNode {
+    int64_t count;
+    int symbol;  // -1 for an inner node
+    int first;
+    int second;
+};
+
+// Appends bits least significant first.
+struct BitWriter {
+    std::vector<uint8_t>& out;
+    size_t bit = 0;
+    void Put(int value) {
+        if (bit % 8 == 0) out.push_back(0);
+        if (value) out.back() |= uint8_t(1 << (bit % 8));
+        ++bit;
+    }
+};
+
+void WriteTree(const std::vector<HuffmanNode>& nodes, int node, BitWriter& bits, std::string path,
+               std::vector<std::string>& codes) {
+    if (nodes[node].symbol >= 0) {
+        bits.Put(1);
+        for (int i = 0; i < 8; ++i) bits.Put((nodes[node].symbol >> i) & 1);
+        codes[nodes[node].symbol] = path.empty() ? "0" : path;  // a lone leaf still spends a bit
+        return;
+    }
+    bits.Put(0);
+    WriteTree(nodes, nodes[node].first, bits, path + "0", codes);
+    WriteTree(nodes, nodes[node].second, bits, path + "1", codes);
+}
+
+}  // namespace
+
+std::vector<uint8_t> HuffmanEncode(const uint8_t* data, size_t size) {
+    std::vector<HuffmanNode> nodes;
+    auto later = [&](int a, int b) { return nodes[a].count > nodes[b].count || (nodes[a].count == nodes[b].count && a > b); };
+    std::priority_queue<int, std::vector<int>, decltype(later)> queue(later);
+    int64_t counts[256] = {};
+    for (size_t i = 0; i < size; ++i) ++counts[data[i]];
+    for (int symbol = 0; symbol < 256; ++symbol) {
+        if (counts[symbol] == 0) continue;
+        nodes.push_back({counts[symbol], symbol, 0, 0});
+        queue.push(int(nodes.size()) - 1);
+    }
+    if (nodes.empty()) nodes.push_back({0, 0, 0, 0}), queue.push(0);
+    while (queue.size() > 1) {
+        int first = queue.top();
+        queue.pop();
+        int second = queue.top();
+        queue.pop();
+        nodes.push_back({nodes[first].count + nodes[second].count, -1, first, second});
+        queue.push(int(nodes.size()) - 1);
+    }
+    std::vector<uint8_t> out(4);
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(uint32_t(size) >> (8 * i));
+    BitWriter bits{out, 32};
+    std::vector<std::string> codes(256);
+    WriteTree(nodes, queue.top(), bits, "", codes);
+    for (size_t i = 0; i < size; ++i) {
+        for (char c : codes[data[i]]) bits.Put(c == '1');
+    }
+    return out;
+}
+
+std::vector<uint8_t> (*SchemeEncoder(int scheme))(const uint8_t*, size_t) {
+    switch (scheme) {
+        case 1: return HuffmanEncode;
+        case 2: return LzfEncode;
+        case 3: return ZlibEncode;
+        case 4: return Lzma86Encode;
+        case 7: return RunLengthEncode;
+        default: return StoreUnchanged;
+    }
+}
+
 namespace {
 
 // Builds a compressed file; block(side, first, length) gives the encoded
@@ -154,7 +270,7 @@ void WriteReencodedTables(const std::string& folder, int scheme) {
         if (scheme == 0) {
             WriteBytes(path, values);
         } else {
-            WriteBytes(path, CompressedTable(values, MaxIndexOf(name), scheme == 7 ? RunLengthEncode : StoreUnchanged));
+            WriteBytes(path, CompressedTable(values, MaxIndexOf(name), SchemeEncoder(scheme)));
         }
     }
 }

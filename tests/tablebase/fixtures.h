@@ -36,6 +36,15 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> RunLengthEncode(const uint8_t* data, size_t size);
 std::vector<uint8_t> StoreUnchanged(const uint8_t* data, size_t size);
 
+// Encoders for the library schemes and Huffman: zlib (3), LZF (2), LZMA86
+// without filter (4) and a Huffman code built from the block's counts (1).
+std::vector<uint8_t> ZlibEncode(const uint8_t* data, size_t size);
+std::vector<uint8_t> LzfEncode(const uint8_t* data, size_t size);
+std::vector<uint8_t> Lzma86Encode(const uint8_t* data, size_t size);
+std::vector<uint8_t> HuffmanEncode(const uint8_t* data, size_t size);
+// The encoder of a compressed scheme (1, 2, 3, 4, 7 or 9).
+std::vector<uint8_t> (*SchemeEncoder(int scheme))(const uint8_t*, size_t);
+
 // A compressed table file: header, block-offset table, then every block of
 // 16384 values (both sides) as one leading byte and the encoded bytes.
 std::vector<uint8_t> CompressedTable(const std::vector<uint8_t>& values, int32_t maxIndex,

@@ -1,0 +1,120 @@
+// Tablebases through the real binary: the start-up self-test in the log,
+// tablebase scores from "eval", and a mate played out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tablebase/catalogue.h"
+#include "tests/e2e/engine_session.h"
+#include "tests/tablebase/fixtures.h"
+
+namespace {
+
+constexpr char DRAWN = 0;  // the stored byte of a draw
+
+// Real 3-piece tables (Debian's files for schemes 1 to 4, re-encoded ones
+// otherwise) and all-draw 4- and 5-piece tables for the self-test.
+struct TablebaseFolder {
+    explicit TablebaseFolder(int scheme, bool withFivePieces = true) : scheme(scheme) {
+        if (scheme < 1 || scheme > 4) tbtest::WriteReencodedTables(files.path, scheme);
+        std::vector<const char*> synthetic = {"kpkp"};
+        if (withFivePieces) synthetic.push_back("kppkp");
+        for (const char* name : synthetic) {
+            std::string path = files.File(std::string(name) + egtb::FileSuffix(scheme));
+            int32_t maxIndex = tbtest::MaxIndexOf(name);
+            if (scheme == 0) {
+                tbtest::WriteBytes(path, std::vector<uint8_t>(2 * size_t(maxIndex), DRAWN));
+            } else {
+                tbtest::WriteBytes(path, tbtest::UniformTable(maxIndex, DRAWN, tbtest::SchemeEncoder(scheme)));
+            }
+        }
+    }
+    std::string Settings() const {
+        std::string folders = files.path;
+        if (scheme >= 1 && scheme <= 4) folders = tbtest::RealFolder(scheme) + ";" + folders;
+        return "logfile=1\negtbcompressiontype=" + std::to_string(scheme) + "\negtbfolder=" + folders + "\n";
+    }
+    int scheme;
+    tbtest::TempFolder files;
+};
+
+std::string EvalReply(const std::string& settings, const std::string& fen) {
+    std::string output = RunSession(settings.c_str(), {"xboard", "setboard " + fen, "eval"});
+    size_t start = output.find("static evaluation");
+    return start == std::string::npos ? output : output.substr(start);
+}
+
+class EverySchemeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EverySchemeTest, SelfTestPassesAndEvalGivesTheTablebaseScore) {
+    TablebaseFolder folder(GetParam());
+    EngineSession session(folder.Settings().c_str());
+    session.Start();
+    for (const char* line : {"xboard", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "eval",
+                             "setboard k7/8/8/8/8/8/P7/K7 w - - 0 1", "eval", "quit"}) {
+        session.Send(line);
+    }
+    ASSERT_EQ(session.WaitForExit(), 0);
+    EXPECT_NE(session.output().find("static evaluation of 4k3/8/8/8/8/8/4P3/4K3 w - - 0 0 = 32724, sig = "),
+              std::string::npos)
+        << session.output();
+    EXPECT_NE(session.output().find("static evaluation of k7/8/8/8/8/8/P7/K7 w - - 0 0 = 0, sig = "), std::string::npos);
+    std::string log = session.LogText();
+    EXPECT_NE(log.find("\n3-man test -- 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n"
+                       "Gaviota Tablebases found, sample position shows White mates, plies=43\n\n"
+                       "4-man test -- 8/8/8/p7/1k6/8/4P3/4K3 b - - 0 1\n"
+                       "Gaviota Tablebases found, sample position shows Draw\n\n"
+                       "5-man test -- 8/3p4/3k4/8/8/8/2P1P3/4K3 b - - 0 1\n"
+                       "Gaviota Tablebases found, sample position shows Draw\n\n"),
+              std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, EverySchemeTest, ::testing::Values(0, 1, 2, 3, 4, 7, 9));
+
+TEST(Tablebases, WithoutFivePieceFilesTheEngineEvaluates) {
+    TablebaseFolder folder(7, false);
+    std::string reply = EvalReply(folder.Settings(), "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_EQ(reply.find("= 32724"), std::string::npos) << reply;
+    EngineSession session(folder.Settings().c_str());
+    session.Start();
+    session.Send("quit");
+    session.WaitForExit();
+    std::string log = session.LogText();
+    EXPECT_NE(log.find("5-man test -- 8/3p4/3k4/8/8/8/2P1P3/4K3 b - - 0 1\nTablebase info not available\n\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(Tablebases, WithoutFilesNoTestFinds) {
+    tbtest::TempFolder empty;
+    std::string settings = "logfile=1\negtbfolder=" + empty.path + "\n";
+    EngineSession session(settings.c_str());
+    session.Start();
+    session.Send("quit");
+    session.WaitForExit();
+    std::string log = session.LogText();
+    size_t found = 0;
+    for (size_t at = 0; (at = log.find("Tablebase info not available\n\n", at)) != std::string::npos; ++at) ++found;
+    EXPECT_EQ(found, 3u) << log;
+}
+
+TEST(Tablebases, QueenAgainstKingIsPlayedOutToMate) {
+    TablebaseFolder folder(4);
+    EngineSession session(folder.Settings().c_str());
+    session.Start();
+    for (const char* line : {"xboard", "level 0 1 0", "time 1000", "setboard 8/8/8/4k3/8/8/8/KQ6 w - - 0 1"}) {
+        session.Send(line);
+    }
+    // The engine plays both sides: each "go" hands it the side to move.
+    size_t from = 0;
+    for (int ply = 0; ply < 40 && session.output().find("{Checkmate}") == std::string::npos; ++ply) {
+        session.Send("go");
+        ASSERT_TRUE(session.WaitFor("\nmove ", 20, from)) << session.output();
+        from = session.output().find("\nmove ", from) + 1;
+        session.WaitFor("\n", 2, from);
+    }
+    EXPECT_NE(session.output().find("\n1-0 {Checkmate}\n"), std::string::npos) << session.output();
+}
+
+}  // namespace
