@@ -96,9 +96,27 @@ int IterativeDeepening(int legalMoves) {
     return score;
 }
 
+// A search stopped before its first root move was searched to the end
+// leaves no line: the engine then plays the move its root tries first, the
+// legal move with the highest generation score.
+bool EnsureMoveToPlay() {
+    if (rootLine.count > 0) return true;
+    MoveList list;
+    int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
+    if (count == 0) return false;
+    int first = 0;
+    for (int i = 1; i < count; ++i) {
+        if (list.moves[i].score > list.moves[first].score) first = i;
+    }
+    bestMove = list.moves[first];
+    rootLine.moves[0] = bestMove;
+    rootLine.count = 1;
+    return true;
+}
+
 // Step 6: the final line, the move, and the end of the game.
 void PlaySearchedMove(int score) {
-    if (score == INFINITE_SCORE || score == -INFINITE_SCORE) score = nLastScore;
+    if (score == INFINITE_SCORE || score == -INFINITE_SCORE || score == SCORE_NONE) score = nLastScore;
     else nLastScore = score;
     PrintThinking(score, nSideToMove, "", 1);
     char text[MOVE_TEXT_SIZE + 8];
@@ -110,6 +128,20 @@ void PlaySearchedMove(int score) {
     RecordMove(bestMove);
     AnnounceGameEnd(score);
     ApplyResignRule(score);
+}
+
+// Steps 2 to 7: searches and, when thinking, plays; true when a move was played.
+bool SearchAndPlay() {
+    StartSearch();
+    int score = IterativeDeepening(CountLegalMoves());
+    bool moveKnown = rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;
+    bool played = false;
+    if (moveKnown && nEngineMode == ENGINE_THINKING && nEngineCommand != COMMAND_ABORT && EnsureMoveToPlay()) {
+        PlaySearchedMove(score);
+        played = true;
+    }
+    if (NoLineFound() && !Stopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
+    return played;
 }
 
 void Hold() {
@@ -125,26 +157,14 @@ void Hold() {
 }  // namespace
 
 void ThinkSequence() {
-    if (GameRecordFull()) {
-        // No room to record the move: play nothing rather than lose track of the game.
+    if (nEngineMode != ENGINE_ANALYZING && GameRecordFull()) {
+        // No room to record a move: play nothing rather than lose track of the game.
         std::printf("tellusererror Game record is full\n");
         nComputerSide = 0;
-        if (nEngineMode != ENGINE_ANALYZING) Hold();
+        Hold();
         return;
     }
-    bool played = false;
-    if (PlayFromBook()) {
-        played = false;
-    } else {
-        StartSearch();
-        int score = IterativeDeepening(CountLegalMoves());
-        bool moveKnown = rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;
-        if (moveKnown && nEngineMode == ENGINE_THINKING && nEngineCommand != COMMAND_ABORT) {
-            PlaySearchedMove(score);
-            played = true;
-        }
-        if (NoLineFound() && !Stopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
-    }
+    bool played = !PlayFromBook() && SearchAndPlay();
     LogPrintf("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode, nEngineCommand);
     // A command put off during the search runs first; it changes the game.
     if (played && !bDeferredCommand) PreparePonder();

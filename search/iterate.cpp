@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int TABLEBASE_PIECES = 5;
-
 void PrepareIteration() {
     searchPly = 0;
     searchSide = nSideToMove;

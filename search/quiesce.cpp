@@ -14,7 +14,6 @@ constexpr int DELTA_MARGIN = 320;
 constexpr int DELTA_MARGIN_PROMOTION = 1120;
 
 bool IsPromotion(const Move& move) { return (move.flags & MOVE_PROMOTION) != 0; }
-bool IsCapture(const Move& move) { return (move.flags & MOVE_CAPTURE) != 0; }
 
 int VictimValue(const Move& move) { return pieceValue[TypeOf(searchPosition.cell[move.to])]; }
 

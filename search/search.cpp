@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int TABLEBASE_PIECES = 5;
 constexpr int FIFTY_MOVE_PLIES = 100;
 constexpr int RAZOR_DEPTH = 3;
 constexpr int razorMargins[RAZOR_DEPTH + 1] = {0, 100, 400, 600};
@@ -28,8 +27,6 @@ int Clamp(int score, int alpha, int beta) {
     if (score < beta) return score;
     return beta;
 }
-
-bool IsCapture(const Move& move) { return (move.flags & MOVE_CAPTURE) != 0; }
 
 int QuiesceBelowSearch(int alpha, int beta, PvLine& line) {
     qsPly = 0;

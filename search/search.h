@@ -17,6 +17,9 @@ struct PvLine {
     Move moves[MAX_PLY];
 };
 
+// Positions with at most this many pieces are scored by the tablebases.
+constexpr int TABLEBASE_PIECES = 5;
+
 // The game record copied in at each iteration, plus one push per ply.
 constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 1;
 
@@ -56,6 +59,8 @@ int LeafEvaluation(int alpha, int beta);
 // Counts the node and polls input every so often; 1 when the node must
 // return at once because the search is being stopped.
 int EnterNode();
+
+inline bool IsCapture(const Move& move) { return (move.flags & MOVE_CAPTURE) != 0; }
 
 inline int SearchStopped() {
     return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT;

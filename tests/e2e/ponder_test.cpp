@@ -37,6 +37,20 @@ std::string FenAfter(const std::vector<std::string>& moves) {
     return WriteFen(position, fen);
 }
 
+// Starts an engine playing White with pondering on and about 50 ms a move, and
+// waits until it ponders; returns its first move ("" when none came).
+std::string StartPondering(EngineSession& session) {
+    session.Start();
+    for (const char* line : {"xboard", "new", "hard", "level 0 1 0", "time 500", "go"}) session.Send(line);
+    if (!session.WaitFor("\nmove ", 20)) return "";
+    for (int wait = 0; wait < 200 && !std::regex_search(session.output(), PONDER_LINE); ++wait) {
+        session.WaitFor("\n", 0.1, session.output().size());
+    }
+    std::smatch found;
+    std::string text = session.output();
+    return std::regex_search(text, found, MOVE_LINE) ? std::string(found[1]) : "";
+}
+
 // An engine playing White with pondering on and a clock of about 50 ms a move.
 class Pondering : public ::testing::Test {
 protected:
@@ -127,16 +141,8 @@ class PonderStops : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(PonderStops, TakeThePonderMoveBackFirst) {
     EngineSession session("logfile=0\n");
-    session.Start();
-    for (const char* line : {"xboard", "new", "hard", "level 0 1 0", "time 500", "go"}) session.Send(line);
-    ASSERT_TRUE(session.WaitFor("\nmove ", 20));
-    for (int wait = 0; wait < 200 && !std::regex_search(session.output(), PONDER_LINE); ++wait) {
-        session.WaitFor("\n", 0.1, session.output().size());
-    }
-    std::smatch found;
-    std::string text = session.output();
-    ASSERT_TRUE(std::regex_search(text, found, MOVE_LINE));
-    std::string first = found[1];
+    std::string first = StartPondering(session);
+    ASSERT_FALSE(first.empty()) << session.output();
     for (const std::string& line : GetParam().lines) session.Send(line);
     session.Send("eval");
     ASSERT_TRUE(session.WaitFor("static evaluation of ", 10));
@@ -191,16 +197,8 @@ TEST(PonderingChoices, UndoWhileThinkingTakesBackTheEnginesMoveAndReadsOn) {
 
 TEST(PonderingChoices, AnalyzeWhilePonderingAnalysesTheGameWithoutThePonderMove) {
     EngineSession session("logfile=0\n");
-    session.Start();
-    for (const char* line : {"xboard", "new", "hard", "level 0 1 0", "time 500", "go"}) session.Send(line);
-    ASSERT_TRUE(session.WaitFor("\nmove ", 20));
-    for (int wait = 0; wait < 200 && !std::regex_search(session.output(), PONDER_LINE); ++wait) {
-        session.WaitFor("\n", 0.1, session.output().size());
-    }
-    std::smatch found;
-    std::string text = session.output();
-    ASSERT_TRUE(std::regex_search(text, found, MOVE_LINE));
-    std::string first = found[1];
+    std::string first = StartPondering(session);
+    ASSERT_FALSE(first.empty()) << session.output();
     size_t analysisStart = session.output().size();
     session.Send("analyze");
     ASSERT_TRUE(session.WaitFor(" 2 ", 20, analysisStart));

@@ -106,13 +106,15 @@ TEST(Tablebases, QueenAgainstKingIsPlayedOutToMate) {
     for (const char* line : {"xboard", "level 0 1 0", "time 1000", "setboard 8/8/8/4k3/8/8/8/KQ6 w - - 0 1"}) {
         session.Send(line);
     }
-    // The engine plays both sides: each "go" hands it the side to move.
+    // The engine plays both sides: each "go" hands it the side to move; "eval"
+    // after each move makes sure an announcement of the move has arrived.
     size_t from = 0;
     for (int ply = 0; ply < 40 && session.output().find("{Checkmate}") == std::string::npos; ++ply) {
         session.Send("go");
         ASSERT_TRUE(session.WaitFor("\nmove ", 20, from)) << session.output();
-        from = session.output().find("\nmove ", from) + 1;
-        session.WaitFor("\n", 2, from);
+        session.Send("eval");
+        ASSERT_TRUE(session.WaitFor("static evaluation", 20, from));
+        from = session.output().find("static evaluation", from) + 1;
     }
     EXPECT_NE(session.output().find("\n1-0 {Checkmate}\n"), std::string::npos) << session.output();
 }

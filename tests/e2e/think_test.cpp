@@ -128,3 +128,25 @@ TEST(Resigning, FourthLostMoveInARowResigns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmptyLine, StoppedBeforeTheFirstRootMoveStillPlaysALegalMove) {
+    // Eighteen queens: the first root move alone takes far more nodes than
+    // the hard limit of a nearly empty clock allows.
+    EngineSession session("logfile=0\n");
+    session.Start();
+    for (const char* line : {"xboard", "level 0 1 0", "time 201",
+                             "setboard k7/1q1q1q2/2Q1Q1Q1/1q1q1q2/2Q1Q1Q1/1q1q1q2/2Q1Q1Q1/K7 w - - 0 1", "go"}) {
+        session.Send(line);
+    }
+    ASSERT_TRUE(session.WaitFor("\nmove ", 20));
+    session.WaitFor("\n", 2, session.output().find("\nmove ") + 1);
+    std::string text = session.output();
+    std::string move = text.substr(text.find("\nmove ") + 6, 4);
+    EXPECT_NE(move, "a8a8");
+    EXPECT_EQ(move.substr(0, 2), "c6") << text;  // the queen's capture generated first, c6xd7 or c6xb7
+    EXPECT_EQ(text.find("57005"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 9;
+constexpr int DEFAULT_DEPTH = 10;
 
 // As "setboard" does it: a new game, which clears the search's tables, then
 // the position, so no result depends on the positions searched before.

@@ -17,8 +17,8 @@ from pathlib import Path
 
 SCRIPT = Path(__file__).resolve().parent / "match"
 loader = importlib.machinery.SourceFileLoader("match_tool", str(SCRIPT))
-spec = importlib.util.spec_from_loader("match_tool", loader)
-match = importlib.util.module_from_spec(spec)
+module_spec = importlib.util.spec_from_loader("match_tool", loader)
+match = importlib.util.module_from_spec(module_spec)
 loader.exec_module(match)
 
 PGN_SAMPLE = """\

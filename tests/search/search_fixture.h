@@ -1,3 +1,7 @@
+// The search fixture: positions set up as "setboard" does, iterations run
+// as the driver's analysis runs them.
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,8 +17,6 @@
 #include "driver/settings.h"
 #include "search/hash.h"
 #include "search/search.h"
-
-namespace {
 
 constexpr int TEST_HASH_ENTRIES = 1 << 16;
 
@@ -79,58 +81,3 @@ protected:
         GameHistory[index].keyAfter = key;
     }
 };
-
-struct TacticCase {
-    const char* fen;
-    int depth;
-    const char* bestMove;
-    int score;  // 0: only the move is checked
-};
-
-void PrintTo(const TacticCase& c, std::ostream* out) { *out << c.fen; }
-
-class TacticTest : public SearchTest, public ::testing::WithParamInterface<TacticCase> {};
-
-TEST_P(TacticTest, FindsTheMove) {
-    const TacticCase& c = GetParam();
-    SetUpPosition(c.fen);
-    const int score = SearchToDepth(c.depth);
-    EXPECT_EQ(BestMoveText(), c.bestMove) << c.fen;
-    if (c.score != 0) EXPECT_EQ(score, c.score) << c.fen;
-    else EXPECT_GT(score, 300) << c.fen;
-    EXPECT_EQ(extensionBudget, 0);
-    EXPECT_EQ(reductionTotal, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Positions, TacticTest,
-    ::testing::Values(TacticCase{"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 3, "d1d8", MATE_SCORE - 1},
-                      TacticCase{"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 4, "d5f6",
-                                 MATE_SCORE - 3},
-                      TacticCase{"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 6, "f8c5",
-                                 MATE_SCORE - 5},
-                      TacticCase{"r3k3/ppp5/8/1N6/8/8/PPP5/4K3 w - - 0 1", 5, "b5c7", 0},
-                      TacticCase{"3rk3/8/8/3r4/8/8/3R4/3RK3 w - - 0 1", 5, "d2d5", 0}),
-    [](const ::testing::TestParamInfo<TacticCase>& info) { return std::string(info.param.bestMove); });
-
-TEST_F(SearchTest, MatedRootLeavesNoLine) {
-    SetUpPosition("r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4");
-    EXPECT_EQ(SearchToDepth(1), SCORE_NONE);
-    EXPECT_EQ(rootLine.count, 0);
-    EXPECT_EQ(previousLine.count, 0);
-}
-
-TEST_F(SearchTest, LosingSideRepeatsAnEarlierPosition) {
-    SetUpPosition("8/8/8/4k3/8/8/8/KQ5R b - - 0 1");
-    RecordEarlierPosition(2, KeyAfter("e5d5"));  // White to move, as after e5d5
-    EXPECT_EQ(SearchToDepth(4), 0);
-    EXPECT_EQ(BestMoveText(), "e5d5");
-}
-
-TEST_F(SearchTest, RootPositionItselfIsNeverADraw) {
-    SetUpPosition("8/8/8/4k3/8/8/8/KQ5R b - - 0 1");
-    RecordEarlierPosition(1, gamePosition.hashKey());  // Black to move, two plies ago
-    EXPECT_LT(SearchToDepth(4), -500);
-}
-
-}  // namespace
