@@ -39,7 +39,8 @@ bool SetUpPosition(const std::string& fen) {
 // no clock and no input: analysis mode never runs out of time, and a poll
 // mask of all ones never comes round within a bench search. A position
 // without a legal move ends after its first iteration.
-uint32_t SearchToDepth(int depth, int* score) {
+// Kept out of line so that profilers can measure the searches alone.
+[[gnu::noinline]] uint32_t SearchToDepth(int depth, int* score) {
     nEngineMode = ENGINE_ANALYZING;
     nEngineCommand = COMMAND_NONE;
     nPollMask = -1;
