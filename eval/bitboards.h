@@ -40,6 +40,45 @@ constexpr SquareSet LIGHT_SQUARES = BuildLightSquares();
 constexpr SquareSet DARK_SQUARES = ~LIGHT_SQUARES;
 
 constexpr SquareSet FileSet(int file) { return FILE_A_SET << file; }
+constexpr SquareSet RowSet(int row) { return SquareSet{0xFF} << (8 * row); }
+
+// The squares beside the members on the files to either side.
+constexpr SquareSet AdjacentFiles(SquareSet set) {
+    return ((set << 1) & ~FileSet(0)) | ((set >> 1) & ~FileSet(7));
+}
+
+// The members and every square above them (towards rank 8, lower bits),
+// respectively below them (towards rank 1).
+constexpr SquareSet FillTowardsRank8(SquareSet set) {
+    set |= set >> 8;
+    set |= set >> 16;
+    return set | (set >> 32);
+}
+constexpr SquareSet FillTowardsRank1(SquareSet set) {
+    set |= set << 8;
+    set |= set << 16;
+    return set | (set << 32);
+}
+
+// Directions seen from a side (0 White, 1 Black): ahead is towards its
+// promotion rank.
+template <int SIDE>
+constexpr SquareSet FillAhead(SquareSet set) {
+    return SIDE == 0 ? FillTowardsRank8(set) : FillTowardsRank1(set);
+}
+template <int SIDE>
+constexpr SquareSet FillBehind(SquareSet set) {
+    return SIDE == 0 ? FillTowardsRank1(set) : FillTowardsRank8(set);
+}
+template <int SIDE>
+constexpr SquareSet OneRowBehind(SquareSet set) {
+    return SIDE == 0 ? set << 8 : set >> 8;
+}
+// The side's promotion rank and its back rank.
+template <int SIDE>
+constexpr SquareSet PROMOTION_ROW = RowSet(SIDE == 0 ? 0 : 7);
+template <int SIDE>
+constexpr SquareSet BACK_ROW = RowSet(SIDE == 0 ? 7 : 0);
 
 // The squares from index64 outwards along each ray of kingDirections
 // (entries 1-8), the square itself excluded.

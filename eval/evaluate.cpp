@@ -85,8 +85,6 @@ struct BoardSets {
 // Masks of one side's pawn and knight rules, by side and square (Index64),
 // in rows counted from that side's promotion rank (RelativeRow).
 struct PawnMasks {
-    SquareSet support[2][64];   // adjacent files, the pawn's row and those behind it up to relative row 6
-    SquareSet passage[2][64];   // own and adjacent files, the rows ahead up to relative row 1
     SquareSet protector[2][64];  // the two squares diagonally behind
     SquareSet behind[2][64];    // own file, every row behind
     SquareSet outpostThreat[2][64];  // adjacent files, the two rows ahead
@@ -106,8 +104,6 @@ constexpr PawnMasks BuildPawnMasks() {
                 const int fileDistance = FileOf(targetSquare) > file ? FileOf(targetSquare) - file : file - FileOf(targetSquare);
                 const int targetRow = RelativeRow(targetSquare, colour);
                 const SquareSet bit = SquareBit64(target);
-                if (fileDistance == 1 && targetRow >= row && targetRow <= 6) masks.support[side][index] |= bit;
-                if (fileDistance <= 1 && targetRow >= 1 && targetRow < row) masks.passage[side][index] |= bit;
                 if (fileDistance == 1 && targetRow == row + 1) masks.protector[side][index] |= bit;
                 if (fileDistance == 0 && targetRow > row) masks.behind[side][index] |= bit;
                 if (fileDistance == 1 && (targetRow == row - 1 || targetRow == row - 2)) {
@@ -159,35 +155,73 @@ void ScanBoard(BoardSets& sets) {
     sets.occupied = sets.side[0] | sets.side[1];
 }
 
-// Doubled, tripled and isolated pawns of one side, as a cost. The files
-// with at least one, two and three pawns come from adding up the ranks.
-int32_t PawnStructureCost(SquareSet pawns) {
-    int once = 0;
-    int twice = 0;
-    int thrice = 0;
-    for (int row = 0; row < 8; ++row) {
-        const int rank = static_cast<int>((pawns >> (8 * row)) & 0xFF);
-        thrice |= twice & rank;
-        twice |= once & rank;
-        once |= rank;
-    }
-    const int isolated = once & ~((once << 1) | (once >> 1));
-    const SquareSet isolatedPawns = pawns & (FILE_A_SET * static_cast<SquareSet>(isolated));
-    return DOUBLED_PAWNS * CountSquares(static_cast<SquareSet>(twice & ~thrice)) +
-           TRIPLED_PAWNS * CountSquares(static_cast<SquareSet>(thrice)) + ISOLATED_PAWN * CountSquares(isolatedPawns);
+// Pawns of a group of ranks counted per file up to three: the files (as
+// bits of a rank) with at least one, two and three pawns.
+struct FileCounts {
+    SquareSet once;
+    SquareSet twice;
+    SquareSet thrice;
+};
+
+// Adds the counts of the ranks shift / 8 further on to each rank's.
+constexpr FileCounts AddRanks(FileCounts a, int shift) {
+    const FileCounts b = {a.once >> shift, a.twice >> shift, a.thrice >> shift};
+    return {a.once | b.once, a.twice | b.twice | (a.once & b.once),
+            a.thrice | b.thrice | (a.twice & b.once) | (a.once & b.twice)};
 }
 
-// Bonus of one pawn, from its own side's view.
+// Doubled, tripled and isolated pawns of one side, as a cost. Adding the
+// ranks pairwise, then in fours, then all eight leaves each file's count
+// in the first rank.
+int32_t PawnStructureCost(SquareSet pawns) {
+    constexpr SquareSet FIRST_RANK = RowSet(0);
+    FileCounts files = {pawns, 0, 0};
+    for (int shift : {8, 16, 32}) files = AddRanks(files, shift);
+    const SquareSet once = files.once & FIRST_RANK;
+    const SquareSet twice = files.twice & FIRST_RANK;
+    const SquareSet thrice = files.thrice & FIRST_RANK;
+    int32_t cost = DOUBLED_PAWNS * CountSquares(twice & ~thrice) + TRIPLED_PAWNS * CountSquares(thrice);
+    const SquareSet isolated = once & ~(AdjacentFiles(once));
+    if (isolated != 0) cost += ISOLATED_PAWN * CountSquares(pawns & (FILE_A_SET * isolated));
+    return cost;
+}
+
+// The side's pawns with no own pawn on an adjacent file on their rank or
+// behind it (up to the rank in front of the side's back rank).
 template <int SIDE>
-int PawnBonus(const BoardSets& sets, int index) {
-    const SquareSet ownPawns = sets.Of(SIDE, PAWN);
-    int bonus = (pawnMasks.support[SIDE][index] & ownPawns) == 0 ? -UNSUPPORTED_PAWN : 0;
-    if ((pawnMasks.passage[SIDE][index] & sets.Of(1 - SIDE, PAWN)) != 0) return bonus;
+SquareSet UnsupportedPawns(const BoardSets& sets) {
+    const SquareSet pawns = sets.Of(SIDE, PAWN);
+    return pawns & ~AdjacentFiles(FillAhead<SIDE>(pawns & ~BACK_ROW<SIDE>));
+}
+
+// The side's pawns with no enemy pawn ahead on their own or an adjacent
+// file (the side's promotion rank not counted).
+template <int SIDE>
+SquareSet PassedPawns(const BoardSets& sets) {
+    const SquareSet enemyPawns = sets.Of(1 - SIDE, PAWN) & ~PROMOTION_ROW<SIDE>;
+    const SquareSet blocked = FillBehind<SIDE>(OneRowBehind<SIDE>(enemyPawns));
+    return sets.Of(SIDE, PAWN) & ~(blocked | AdjacentFiles(blocked));
+}
+
+// Bonus of one passed pawn, from its own side's view.
+template <int SIDE>
+int PassedPawnBonus(const BoardSets& sets, int index) {
     const int row = SIDE == 0 ? index >> 3 : 7 - (index >> 3);
-    bonus += PASSED_PAWN_PER_RANK * (6 - row);
+    int bonus = PASSED_PAWN_PER_RANK * (6 - row);
     if (row == 1) bonus += PASSED_PAWN_ON_SEVENTH;
-    if ((pawnMasks.protector[SIDE][index] & ownPawns) != 0) bonus += PROTECTED_PASSED_PAWN;
+    if ((pawnMasks.protector[SIDE][index] & sets.Of(SIDE, PAWN)) != 0) bonus += PROTECTED_PASSED_PAWN;
     return bonus + ROOK_BEHIND_PASSED_PAWN * CountSquares(pawnMasks.behind[SIDE][index] & sets.Of(SIDE, ROOK));
+}
+
+template <int SIDE>
+int32_t PawnTerms(const BoardSets& sets) {
+    constexpr int mirror = SIDE == 0 ? 0 : 56;  // TableIndex for the side
+    int32_t score = -PawnStructureCost(sets.Of(SIDE, PAWN)) - UNSUPPORTED_PAWN * CountSquares(UnsupportedPawns<SIDE>(sets));
+    for (SquareSet set = sets.Of(SIDE, PAWN); set != 0; set &= set - 1) score += pawnTable[LowestSquare(set) ^ mirror];
+    for (SquareSet set = PassedPawns<SIDE>(sets); set != 0; set &= set - 1) {
+        score += PassedPawnBonus<SIDE>(sets, LowestSquare(set));
+    }
+    return score;
 }
 
 // A knight backed by an own pawn with no enemy pawn on the two squares
@@ -216,11 +250,7 @@ int32_t SideTerms(const BoardSets& sets) {
     constexpr int mirror = SIDE == 0 ? 0 : 56;  // TableIndex for the side
     const SquareSet reachable = ~sets.side[SIDE];
     const SquareSet occupied = sets.occupied;
-    int32_t score = -PawnStructureCost(sets.Of(SIDE, PAWN));
-    for (SquareSet set = sets.Of(SIDE, PAWN); set != 0; set &= set - 1) {
-        const int index = LowestSquare(set);
-        score += pawnTable[index ^ mirror] + PawnBonus<SIDE>(sets, index);
-    }
+    int32_t score = PawnTerms<SIDE>(sets);
     for (SquareSet set = sets.Of(SIDE, KNIGHT); set != 0; set &= set - 1) {
         const int index = LowestSquare(set);
         score += knightTable[index ^ mirror] + KNIGHT_MOBILITY * CountSquares(knightTargets[index] & reachable) +
