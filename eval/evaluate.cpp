@@ -1,7 +1,9 @@
 #include "eval/evaluate.h"
 
+#include <array>
 #include <cstring>
 
+#include "eval/bitboards.h"
 #include "eval/endgames.h"
 #include "eval/tables.h"
 #include "tablebase/egtb.h"
@@ -50,45 +52,14 @@ constexpr int FILE_F = 5;
 constexpr int FILE_G = 6;
 constexpr int FILE_H = 7;
 
-// Room for a pawn on every square: a position set up from FEN may hold more
-// than eight pawns of a side, and the scan visits 64 squares at most.
-constexpr int MAX_PAWNS = 64;
-
-constexpr int NO_PAWN_ROW = -1;
-
 constexpr int COLOURS[2] = {WHITE, BLACK};
 
 constexpr int SideIndex(int colour) { return colour >> 5; }
 constexpr int Sign(int colour) { return colour == WHITE ? 1 : -1; }
-// One rank towards the colour's promotion rank.
-constexpr int Ahead(int colour) { return colour == WHITE ? -16 : 16; }
 // Rows counted from the colour's promotion rank: 0 there, 7 on its back rank.
 constexpr int RelativeRow(int square, int colour) { return colour == WHITE ? RowOf(square) : 7 - RowOf(square); }
 constexpr int SquareAt(int file, int relativeRow, int colour) {
     return 16 * (colour == WHITE ? relativeRow : 7 - relativeRow) + file;
-}
-
-// What the board scan learns about pawns and bishops. Files are shifted by
-// one, so that entries 0 and 9 stand for the missing files beside a and h.
-struct ScanFacts {
-    int8_t pawnsOnFile[2][10];
-    // Per file, the relative row of the side's rearmost pawn among relative
-    // rows 0 to 6 (NO_PAWN_ROW when none): a pawn at relative row r has
-    // one of these on a file at its rank or behind it exactly when the
-    // entry is r or more.
-    int8_t rearPawnRow[2][10];
-    uint8_t pawnSquares[2][MAX_PAWNS];
-    int pawnCount[2];
-    bool bishopOnLight[2];
-    bool bishopOnDark[2];
-};
-
-void ClearFacts(ScanFacts& facts) {
-    std::memset(facts.pawnsOnFile, 0, sizeof facts.pawnsOnFile);
-    std::memset(facts.rearPawnRow, NO_PAWN_ROW, sizeof facts.rearPawnRow);
-    facts.pawnCount[0] = facts.pawnCount[1] = 0;
-    facts.bishopOnLight[0] = facts.bishopOnLight[1] = false;
-    facts.bishopOnDark[0] = facts.bishopOnDark[1] = false;
 }
 
 const uint8_t* Board() { return searchPosition.cell; }
@@ -101,164 +72,204 @@ int32_t Clamp(int32_t value, int32_t alpha, int32_t beta) {
     return value;
 }
 
-bool HoldsPiece(int square, int piece) { return OnBoard(square) && Board()[square] == piece; }
+// The squares of each piece code (entries WHITE | type and BLACK | type;
+// the others stay empty), of each side and of all pieces.
+struct BoardSets {
+    SquareSet pieces[BLACK + PAWN + 1];
+    SquareSet side[2];  // White, Black
+    SquareSet occupied;
 
-// Squares reachable along rays firstRay..lastRay: empty squares and the
-// first enemy piece of each ray.
-int SlidingMobility(int square, int colour, int firstRay, int lastRay) {
-    int count = 0;
-    for (int ray = firstRay; ray <= lastRay; ++ray) {
-        int step = kingDirections[ray];
-        int target = square + step;
-        while (OnBoard(target) && Board()[target] == 0) {
-            ++count;
-            target += step;
+    SquareSet Of(int side, int type) const { return pieces[(side == 0 ? WHITE : BLACK) | type]; }
+};
+
+// Masks of one side's pawn and knight rules, by side and square (Index64),
+// in rows counted from that side's promotion rank (RelativeRow).
+struct PawnMasks {
+    SquareSet protector[2][64];  // the two squares diagonally behind
+    SquareSet behind[2][64];    // own file, every row behind
+    SquareSet outpostThreat[2][64];  // adjacent files, the two rows ahead
+    int16_t outpostValue[2][64];  // knightOutpostTable entry where an outpost may stand, else 0
+};
+
+constexpr PawnMasks BuildPawnMasks() {
+    PawnMasks masks{};
+    for (int side = 0; side < 2; ++side) {
+        const int colour = side == 0 ? WHITE : BLACK;
+        for (int index = 0; index < 64; ++index) {
+            const int square = 16 * (index >> 3) + (index & 7);
+            const int file = FileOf(square);
+            const int row = RelativeRow(square, colour);
+            for (int target = 0; target < 64; ++target) {
+                const int targetSquare = 16 * (target >> 3) + (target & 7);
+                const int fileDistance = FileOf(targetSquare) > file ? FileOf(targetSquare) - file : file - FileOf(targetSquare);
+                const int targetRow = RelativeRow(targetSquare, colour);
+                const SquareSet bit = SquareBit64(target);
+                if (fileDistance == 1 && targetRow == row + 1) masks.protector[side][index] |= bit;
+                if (fileDistance == 0 && targetRow > row) masks.behind[side][index] |= bit;
+                if (fileDistance == 1 && (targetRow == row - 1 || targetRow == row - 2)) {
+                    masks.outpostThreat[side][index] |= bit;
+                }
+            }
+            // Files b to g, in the enemy's half.
+            if (file >= 1 && file <= 6 && row <= 3) masks.outpostValue[side][index] = knightOutpostTable[TableIndex(square, colour)];
         }
-        if (OnBoard(target) && ColourOf(Board()[target]) != colour) ++count;
     }
-    return count;
+    return masks;
 }
 
-int KnightMobility(int square, int colour) {
-    int count = 0;
-    for (int step = 1; step <= 8; ++step) {
-        int target = square + knightSteps[step];
-        if (OnBoard(target) && ColourOf(Board()[target]) != colour) ++count;
+constexpr PawnMasks pawnMasks = BuildPawnMasks();
+
+constexpr std::array<uint8_t, BLACK + PAWN + 1> BuildPieceCountIndex() {
+    std::array<uint8_t, BLACK + PAWN + 1> index{};
+    for (int type = KING; type <= PAWN; ++type) {
+        index[WHITE | type] = static_cast<uint8_t>(PieceCountIndex(WHITE | type));
+        index[BLACK | type] = static_cast<uint8_t>(PieceCountIndex(BLACK | type));
     }
-    return count;
+    return index;
 }
 
-// A knight on files b to g in the enemy's half, backed by an own pawn, with
-// no enemy pawn on the two squares diagonally ahead of it nor on the two
-// squares one rank further on.
-int KnightOutpost(int square, int colour) {
-    int file = FileOf(square);
-    if (file < 1 || file > 6 || RelativeRow(square, colour) > 3) return 0;
-    int ownPawn = colour | PAWN;
-    int enemyPawn = OtherColour(colour) | PAWN;
-    int behind = square - Ahead(colour);
-    if (!HoldsPiece(behind - 1, ownPawn) && !HoldsPiece(behind + 1, ownPawn)) return 0;
-    for (int row = 1; row <= 2; ++row) {
-        int front = square + row * Ahead(colour);
-        if (HoldsPiece(front - 1, enemyPawn) || HoldsPiece(front + 1, enemyPawn)) return 0;
+// The pieceTypeCounts entry of each piece code.
+constexpr std::array<uint8_t, BLACK + PAWN + 1> pieceCountIndex = BuildPieceCountIndex();
+
+// Reads the board a rank at a time, so empty ranks and squares cost almost
+// nothing; counts every piece into pieceTypeCounts.
+void ScanBoard(BoardSets& sets) {
+    for (int type = KING; type <= PAWN; ++type) sets.pieces[WHITE | type] = sets.pieces[BLACK | type] = 0;
+    const uint8_t* cell = Board();
+    for (int row = 0; row < 8; ++row) {
+        uint64_t rank;
+        std::memcpy(&rank, cell + 16 * row, sizeof rank);
+        // Every piece code has exactly one of the colour bits 0x10 and 0x20.
+        for (uint64_t pieces = rank & 0x3030303030303030ULL; pieces != 0; pieces &= pieces - 1) {
+            const int file = LowestSquare(pieces) >> 3;
+            const int piece = cell[16 * row + file];
+            sets.pieces[piece] |= SquareBit64(8 * row + file);
+            pieceTypeCounts[pieceCountIndex[piece]] += 1;
+        }
     }
-    return knightOutpostTable[TableIndex(square, colour)];
+    sets.side[0] = sets.side[1] = 0;
+    for (int type = KING; type <= PAWN; ++type) {
+        sets.side[0] |= sets.pieces[WHITE | type];
+        sets.side[1] |= sets.pieces[BLACK | type];
+    }
+    sets.occupied = sets.side[0] | sets.side[1];
 }
 
-int RookFileBonus(int square, int colour) {
-    bool enemyPawn = false;
-    for (int target = FileOf(square); target < 128; target += 16) {
-        int piece = Board()[target];
-        if (TypeOf(piece) != PAWN) continue;
-        if (ColourOf(piece) == colour) return 0;
-        enemyPawn = true;
-    }
-    return enemyPawn ? ROOK_HALF_OPEN_FILE : ROOK_OPEN_FILE;
+// Pawns of a group of ranks counted per file up to three: the files (as
+// bits of a rank) with at least one, two and three pawns.
+struct FileCounts {
+    SquareSet once;
+    SquareSet twice;
+    SquareSet thrice;
+};
+
+// Adds the counts of the ranks shift / 8 further on to each rank's.
+constexpr FileCounts AddRanks(FileCounts a, int shift) {
+    const FileCounts b = {a.once >> shift, a.twice >> shift, a.thrice >> shift};
+    return {a.once | b.once, a.twice | b.twice | (a.once & b.once),
+            a.thrice | b.thrice | (a.twice & b.once) | (a.once & b.twice)};
 }
 
-void RecordPawn(ScanFacts& facts, int square, int colour) {
-    int side = SideIndex(colour);
-    int fileIndex = FileOf(square) + 1;
-    int row = RelativeRow(square, colour);
-    facts.pawnsOnFile[side][fileIndex] += 1;
-    if (row <= 6 && row > facts.rearPawnRow[side][fileIndex]) {
-        facts.rearPawnRow[side][fileIndex] = static_cast<int8_t>(row);
-    }
-    facts.pawnSquares[side][facts.pawnCount[side]++] = static_cast<uint8_t>(square);
+// Doubled, tripled and isolated pawns of one side, as a cost. Adding the
+// ranks pairwise, then in fours, then all eight leaves each file's count
+// in the first rank.
+int32_t PawnStructureCost(SquareSet pawns) {
+    constexpr SquareSet FIRST_RANK = RowSet(0);
+    FileCounts files = {pawns, 0, 0};
+    for (int shift : {8, 16, 32}) files = AddRanks(files, shift);
+    const SquareSet once = files.once & FIRST_RANK;
+    const SquareSet twice = files.twice & FIRST_RANK;
+    const SquareSet thrice = files.thrice & FIRST_RANK;
+    int32_t cost = DOUBLED_PAWNS * CountSquares(twice & ~thrice) + TRIPLED_PAWNS * CountSquares(thrice);
+    const SquareSet isolated = once & ~(AdjacentFiles(once));
+    if (isolated != 0) cost += ISOLATED_PAWN * CountSquares(pawns & (FILE_A_SET * isolated));
+    return cost;
 }
 
-// The terms of one piece other than a king, from its own side's view.
-int PieceTerms(ScanFacts& facts, int square, int piece) {
-    int colour = ColourOf(piece);
-    int entry = TableIndex(square, colour);
-    switch (TypeOf(piece)) {
-        case PAWN:
-            RecordPawn(facts, square, colour);
-            return pawnTable[entry];
-        case KNIGHT:
-            return knightTable[entry] + KNIGHT_MOBILITY * KnightMobility(square, colour) +
-                   KnightOutpost(square, colour);
-        case BISHOP:
-            if ((FileOf(square) + RowOf(square)) % 2 == 0) facts.bishopOnLight[SideIndex(colour)] = true;
-            else facts.bishopOnDark[SideIndex(colour)] = true;
-            return bishopTable[entry] + BISHOP_MOBILITY * SlidingMobility(square, colour, 5, 8);
-        case ROOK:
-            return rookTable[entry] + ROOK_MOBILITY * SlidingMobility(square, colour, 1, 4) +
-                   RookFileBonus(square, colour);
-        case QUEEN:
-            return queenTable[entry] +
-                   QUEEN_MOBILITY * (SlidingMobility(square, colour, 1, 4) + 2 * SlidingMobility(square, colour, 5, 8));
-        default:
-            return 0;
-    }
+// The side's pawns with no own pawn on an adjacent file on their rank or
+// behind it (up to the rank in front of the side's back rank).
+template <int SIDE>
+SquareSet UnsupportedPawns(const BoardSets& sets) {
+    const SquareSet pawns = sets.Of(SIDE, PAWN);
+    return pawns & ~AdjacentFiles(FillAhead<SIDE>(pawns & ~BACK_ROW<SIDE>));
 }
 
-// Counts every piece into pieceTypeCounts and sums the piece terms.
-int32_t ScanBoard(ScanFacts& facts) {
-    int32_t score = 0;
-    for (int square = 0; square < SCAN_END; square = NextSquare(square)) {
-        int piece = Board()[square];
-        if (piece == 0) continue;
-        pieceTypeCounts[PieceCountIndex(piece)] += 1;
-        score += Sign(ColourOf(piece)) * PieceTerms(facts, square, piece);
+// The side's pawns with no enemy pawn ahead on their own or an adjacent
+// file (the side's promotion rank not counted).
+template <int SIDE>
+SquareSet PassedPawns(const BoardSets& sets) {
+    const SquareSet enemyPawns = sets.Of(1 - SIDE, PAWN) & ~PROMOTION_ROW<SIDE>;
+    const SquareSet blocked = FillBehind<SIDE>(OneRowBehind<SIDE>(enemyPawns));
+    return sets.Of(SIDE, PAWN) & ~(blocked | AdjacentFiles(blocked));
+}
+
+// Bonus of one passed pawn, from its own side's view.
+template <int SIDE>
+int PassedPawnBonus(const BoardSets& sets, int index) {
+    const int row = SIDE == 0 ? index >> 3 : 7 - (index >> 3);
+    int bonus = PASSED_PAWN_PER_RANK * (6 - row);
+    if (row == 1) bonus += PASSED_PAWN_ON_SEVENTH;
+    if ((pawnMasks.protector[SIDE][index] & sets.Of(SIDE, PAWN)) != 0) bonus += PROTECTED_PASSED_PAWN;
+    return bonus + ROOK_BEHIND_PASSED_PAWN * CountSquares(pawnMasks.behind[SIDE][index] & sets.Of(SIDE, ROOK));
+}
+
+template <int SIDE>
+int32_t PawnTerms(const BoardSets& sets) {
+    constexpr int mirror = SIDE == 0 ? 0 : 56;  // TableIndex for the side
+    int32_t score = -PawnStructureCost(sets.Of(SIDE, PAWN)) - UNSUPPORTED_PAWN * CountSquares(UnsupportedPawns<SIDE>(sets));
+    for (SquareSet set = sets.Of(SIDE, PAWN); set != 0; set &= set - 1) score += pawnTable[LowestSquare(set) ^ mirror];
+    for (SquareSet set = PassedPawns<SIDE>(sets); set != 0; set &= set - 1) {
+        score += PassedPawnBonus<SIDE>(sets, LowestSquare(set));
     }
     return score;
 }
 
-// Doubled, tripled and isolated pawns of one side, as a cost.
-int32_t PawnStructureCost(const ScanFacts& facts, int colour) {
-    const int8_t* onFile = facts.pawnsOnFile[SideIndex(colour)];
-    int32_t cost = 0;
-    for (int fileIndex = 1; fileIndex <= 8; ++fileIndex) {
-        int pawns = onFile[fileIndex];
-        if (pawns == 2) cost += DOUBLED_PAWNS;
-        else if (pawns >= 3) cost += TRIPLED_PAWNS;
-        if (pawns > 0 && onFile[fileIndex - 1] == 0 && onFile[fileIndex + 1] == 0) cost += ISOLATED_PAWN * pawns;
+// A knight backed by an own pawn with no enemy pawn on the two squares
+// diagonally ahead of it nor on the two squares one rank further on.
+template <int SIDE>
+int KnightOutpost(const BoardSets& sets, int index) {
+    const int value = pawnMasks.outpostValue[SIDE][index];
+    if (value == 0 || (pawnMasks.protector[SIDE][index] & sets.Of(SIDE, PAWN)) == 0 ||
+        (pawnMasks.outpostThreat[SIDE][index] & sets.Of(1 - SIDE, PAWN)) != 0) {
+        return 0;
     }
-    return cost;
+    return value;
 }
 
-bool IsPassed(const ScanFacts& facts, int fileIndex, int row, int colour) {
-    const int8_t* enemyRear = facts.rearPawnRow[SideIndex(OtherColour(colour))];
-    // An enemy pawn at its relative row e stands on one of our relative rows
-    // 1 .. row - 1 exactly when 8 - row <= e <= 6; the rearmost decides.
-    for (int other = fileIndex - 1; other <= fileIndex + 1; ++other) {
-        if (enemyRear[other] >= 8 - row) return false;
+int RookFileBonus(const BoardSets& sets, int side, int index) {
+    const SquareSet file = FileSet(index & 7);
+    if ((file & sets.Of(side, PAWN)) != 0) return 0;
+    return (file & sets.Of(1 - side, PAWN)) != 0 ? ROOK_HALF_OPEN_FILE : ROOK_OPEN_FILE;
+}
+
+// Piece-square entries, mobility, outposts, rook files and pawn terms of
+// one side, from its own view. Mobility counts the squares each piece
+// reaches that do not hold an own piece.
+template <int SIDE>
+int32_t SideTerms(const BoardSets& sets) {
+    constexpr int mirror = SIDE == 0 ? 0 : 56;  // TableIndex for the side
+    const SquareSet reachable = ~sets.side[SIDE];
+    const SquareSet occupied = sets.occupied;
+    int32_t score = PawnTerms<SIDE>(sets);
+    for (SquareSet set = sets.Of(SIDE, KNIGHT); set != 0; set &= set - 1) {
+        const int index = LowestSquare(set);
+        score += knightTable[index ^ mirror] + KNIGHT_MOBILITY * CountSquares(knightTargets[index] & reachable) +
+                 KnightOutpost<SIDE>(sets, index);
     }
-    return true;
-}
-
-int RooksBehind(int square, int colour) {
-    int count = 0;
-    for (int target = square - Ahead(colour); OnBoard(target); target -= Ahead(colour)) {
-        if (Board()[target] == (colour | ROOK)) ++count;
+    for (SquareSet set = sets.Of(SIDE, BISHOP); set != 0; set &= set - 1) {
+        const int index = LowestSquare(set);
+        score += bishopTable[index ^ mirror] + BISHOP_MOBILITY * CountSquares(DiagonalAttacks(index, occupied) & reachable);
     }
-    return count;
-}
-
-// Bonus of one pawn, from its own side's view.
-int PawnBonus(const ScanFacts& facts, int square, int colour) {
-    int fileIndex = FileOf(square) + 1;
-    int row = RelativeRow(square, colour);
-    const int8_t* ownRear = facts.rearPawnRow[SideIndex(colour)];
-    int bonus = 0;
-    if (ownRear[fileIndex - 1] < row && ownRear[fileIndex + 1] < row) bonus -= UNSUPPORTED_PAWN;
-    if (!IsPassed(facts, fileIndex, row, colour)) return bonus;
-    bonus += PASSED_PAWN_PER_RANK * (6 - row);
-    if (row == 1) bonus += PASSED_PAWN_ON_SEVENTH;
-    int behind = square - Ahead(colour);
-    int ownPawn = colour | PAWN;
-    if (HoldsPiece(behind - 1, ownPawn) || HoldsPiece(behind + 1, ownPawn)) bonus += PROTECTED_PASSED_PAWN;
-    return bonus + ROOK_BEHIND_PASSED_PAWN * RooksBehind(square, colour);
-}
-
-int32_t PawnTerms(const ScanFacts& facts) {
-    int32_t score = PawnStructureCost(facts, BLACK) - PawnStructureCost(facts, WHITE);
-    for (int colour : COLOURS) {
-        int side = SideIndex(colour);
-        for (int i = 0; i < facts.pawnCount[side]; ++i) {
-            score += Sign(colour) * PawnBonus(facts, facts.pawnSquares[side][i], colour);
-        }
+    for (SquareSet set = sets.Of(SIDE, ROOK); set != 0; set &= set - 1) {
+        const int index = LowestSquare(set);
+        score += rookTable[index ^ mirror] + ROOK_MOBILITY * CountSquares(OrthogonalAttacks(index, occupied) & reachable) +
+                 RookFileBonus(sets, SIDE, index);
+    }
+    for (SquareSet set = sets.Of(SIDE, QUEEN); set != 0; set &= set - 1) {
+        const int index = LowestSquare(set);
+        const int orthogonal = CountSquares(OrthogonalAttacks(index, occupied) & reachable);
+        const int diagonal = CountSquares(DiagonalAttacks(index, occupied) & reachable);
+        score += queenTable[index ^ mirror] + QUEEN_MOBILITY * (orthogonal + 2 * diagonal);
     }
     return score;
 }
@@ -322,11 +333,11 @@ int32_t SmallEndgame(int32_t score) {
     return score + loneKingTable[TableIndex(whiteKing, WHITE)];
 }
 
-int32_t BishopPairAndNoPawnTerms(const ScanFacts& facts) {
+int32_t BishopPairAndNoPawnTerms(const BoardSets& sets) {
     int32_t score = 0;
     for (int colour : COLOURS) {
-        int side = SideIndex(colour);
-        if (facts.bishopOnLight[side] && facts.bishopOnDark[side]) score += Sign(colour) * BISHOP_PAIR;
+        const SquareSet bishops = sets.Of(SideIndex(colour), BISHOP);
+        if ((bishops & LIGHT_SQUARES) != 0 && (bishops & DARK_SQUARES) != 0) score += Sign(colour) * BISHOP_PAIR;
         if (pieceTypeCounts[PieceCountIndex(colour | PAWN)] == 0) score -= Sign(colour) * NO_PAWNS;
     }
     return score;
@@ -391,10 +402,9 @@ int32_t Evaluate(int32_t alpha, int32_t beta) {
     if (SideView(score) > beta + MATERIAL_LAZY_MARGIN) return beta;
     if (SideView(score) < alpha - MATERIAL_LAZY_MARGIN) return alpha;
 
-    ScanFacts facts;
-    ClearFacts(facts);
-    score += ScanBoard(facts);
-    score += PawnTerms(facts);
+    BoardSets sets;
+    ScanBoard(sets);
+    score += SideTerms<0>(sets) - SideTerms<1>(sets);
 
     // A draw is scored inside the window like every other result.
     if (!egtbAvailable && IsMaterialDraw()) return Clamp(0, alpha, beta);
@@ -407,7 +417,7 @@ int32_t Evaluate(int32_t alpha, int32_t beta) {
 
     if (pieceTotal == 3 && !egtbAvailable) return Clamp(SideView(SmallEndgame(score)), alpha, beta);
 
-    score += BishopPairAndNoPawnTerms(facts);
+    score += BishopPairAndNoPawnTerms(sets);
     score += KingSafetyTerms(middleGame);
     if (IsLoneMinorDraw(score)) score = 0;
 

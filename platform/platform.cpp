@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,4 +96,29 @@ int StdinReadLine(char* buffer, int size) {
     buffer[length] = 0;
     bufferedStart += length;
     return 1;
+}
+
+namespace {
+
+constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+
+constexpr size_t RoundUpToHugePage(size_t bytes) { return (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1); }
+
+}  // namespace
+
+void* AllocateTableMemory(size_t bytes) {
+    const size_t length = RoundUpToHugePage(bytes);
+    // Map one huge page more than needed and trim both ends to the boundary.
+    void* mapped = mmap(nullptr, length + HUGE_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    char* raw = static_cast<char*>(mapped);
+    const size_t head = RoundUpToHugePage(reinterpret_cast<uintptr_t>(raw)) - reinterpret_cast<uintptr_t>(raw);
+    if (head > 0) munmap(raw, head);
+    if (head < HUGE_PAGE_BYTES) munmap(raw + head + length, HUGE_PAGE_BYTES - head);
+    madvise(raw + head, length, MADV_HUGEPAGE);  // only advice: without huge pages the table still works
+    return raw + head;
+}
+
+void FreeTableMemory(void* memory, size_t bytes) {
+    if (memory != nullptr) munmap(memory, RoundUpToHugePage(bytes));
 }

@@ -1,6 +1,7 @@
 // The only code that knows it runs on Linux.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Monotonic milliseconds (wraps like a 32-bit tick counter).
@@ -23,3 +24,10 @@ int StdinLinePending();
 // or the end of input arrives. Returns 0 at the end of input or on a read
 // error, 1 otherwise.
 int StdinReadLine(char* buffer, int size);
+
+// Zero-filled memory for a large table, or null. It starts on a 2 MB
+// boundary and is offered to the kernel for huge pages, so that random
+// probes over the table seldom miss the address-translation cache.
+void* AllocateTableMemory(size_t bytes);
+// Releases memory from AllocateTableMemory (bytes as allocated); null is ignored.
+void FreeTableMemory(void* memory, size_t bytes);

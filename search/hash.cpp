@@ -1,14 +1,15 @@
 #include "search/hash.h"
 
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "search/search.h"
 
 HashEntry* hashTable = nullptr;
 uint32_t hashEntries = 0;
 EvalCacheEntry* evalCache = nullptr;
 uint16_t hashAge = 0;
+bool hashTableClean = false;
 
 namespace {
 
@@ -27,15 +28,18 @@ bool KeepsSlot(const HashEntry& entry, int depth, int bound, int fromNullMove) {
 }  // namespace
 
 void ClearHashTables() {
-    if (hashTable != nullptr) std::memset(hashTable, 0, sizeof(HashEntry) * hashEntries);
-    if (evalCache != nullptr) std::memset(evalCache, 0, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
+    if (hashTable != nullptr && !hashTableClean) std::memset(hashTable, 0, sizeof(HashEntry) * hashEntries);
+    hashTableClean = true;
+    // The evaluation cache keeps the zeros it was allocated with: nothing
+    // writes into it (see ProbeEvalCache), so its memory is never touched.
 }
 
 void FreeHashTables() {
-    std::free(hashTable);
-    std::free(evalCache);
+    FreeTableMemory(hashTable, sizeof(HashEntry) * hashEntries);
+    FreeTableMemory(evalCache, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
     hashTable = nullptr;
     evalCache = nullptr;
+    hashTableClean = false;
 }
 
 int ScoreToHash(int score, int ply) {
@@ -78,6 +82,7 @@ void StoreHash(uint32_t key, int depth, int score, int bound, const Move* move, 
     if (hashTable == nullptr) return;
     HashEntry& entry = hashTable[key & (hashEntries - 1)];
     if (KeepsSlot(entry, depth, bound, fromNullMove)) return;
+    hashTableClean = false;
     entry.key = key;
     entry.age = hashAge;
     entry.depth = static_cast<uint8_t>(depth);

@@ -37,6 +37,9 @@ extern HashEntry* hashTable;
 extern uint32_t hashEntries;  // a power of two
 extern EvalCacheEntry* evalCache;
 extern uint16_t hashAge;
+// The table holds only zeros: fresh from its zero-filled allocation, or
+// cleared with nothing stored since. Clearing it again is then skipped.
+extern bool hashTableClean;
 
 // Allocates both tables, hashsize entries for the transposition table,
 // and clears them; returns the table or null.
@@ -44,6 +47,11 @@ void* AllocateHashTables();
 void ClearHashTables();
 void FreeHashTables();
 
+// Starts loading key's slot into the cache, so that the probe a moment
+// later finds it there instead of waiting on main memory.
+inline void PrefetchHash(uint32_t key) {
+    if (hashTable != nullptr) __builtin_prefetch(hashTable + (key & (hashEntries - 1)));
+}
 // The entry in key's slot when it belongs to key, else null.
 const HashEntry* ProbeHash(uint32_t key);
 // 1 with *score set when the entry settles the node at once.

@@ -1,16 +1,16 @@
 // Start-up sizing of the tables, kept apart from the table operations so
 // that these need nothing of the driver's settings.
-#include <cstdlib>
-
 #include "driver/settings.h"
+#include "platform/platform.h"
 #include "search/hash.h"
 
 void* AllocateHashTables() {
     hashEntries = static_cast<uint32_t>(hashsize);
     const size_t bytes = sizeof(HashEntry) * hashEntries;
     if (logfile) LogPrintf("allocating hash table of %ld (%dMB) size\n", static_cast<long>(bytes), static_cast<int>(bytes >> 20));
-    hashTable = static_cast<HashEntry*>(std::malloc(bytes));
-    evalCache = static_cast<EvalCacheEntry*>(std::malloc(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
+    hashTable = static_cast<HashEntry*>(AllocateTableMemory(bytes));
+    evalCache = static_cast<EvalCacheEntry*>(AllocateTableMemory(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
+    hashTableClean = hashTable != nullptr;
     if (hashTable != nullptr) ClearHashTables();
     return hashTable;
 }

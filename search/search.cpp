@@ -80,6 +80,7 @@ int NullMoveCutoff(int depth, int alpha, int beta, uint32_t key, PvLine& childLi
     uint32_t passedKey = key ^ SideKey(WHITE) ^ SideKey(BLACK);
     if (position.epPawnSquare() != NO_SQUARE) passedKey ^= EnPassantKey(position.epPawnSquare());
     position.setHashKey(passedKey);
+    PrefetchHash(passedKey);
     ++position.nFifty();
     searchSide = OtherColour(searchSide);
     ++searchPly;
@@ -205,6 +206,7 @@ int SearchMoves(MoveList& list, int count, int depth, int alpha, int beta, int i
     for (int i = 0; i < count; ++i) {
         Move& move = PickNextMove(list, count, i);
         PlaySearchMove(move);
+        PrefetchHash(searchPosition.hashKey());
         const int score = SearchChild(move, i, count, depth, alpha, beta, inCheck, childLine);
         TakeBackSearchMove(move);
         if (SearchStopped()) return alpha;

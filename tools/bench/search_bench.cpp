@@ -39,7 +39,8 @@ bool SetUpPosition(const std::string& fen) {
 // no clock and no input: analysis mode never runs out of time, and a poll
 // mask of all ones never comes round within a bench search. A position
 // without a legal move ends after its first iteration.
-uint32_t SearchToDepth(int depth, int* score) {
+// Kept out of line so that profilers can measure the searches alone.
+[[gnu::noinline]] uint32_t SearchToDepth(int depth, int* score) {
     nEngineMode = ENGINE_ANALYZING;
     nEngineCommand = COMMAND_NONE;
     nPollMask = -1;
@@ -69,6 +70,7 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
     }
     uint64_t totalNodes = 0;
     uint32_t totalMs = 0;
+    uint32_t totalCpuMs = 0;
     int index = 0;
     for (const std::string& fen : BenchPositions()) {
         ++index;
@@ -78,18 +80,23 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
         }
         int score = 0;
         const uint32_t start = TickCount();
+        const uint32_t cpuStart = ProcessMilliseconds();
         const uint32_t nodes = SearchToDepth(depth, &score);
         const uint32_t ms = TickCount() - start;
         totalNodes += nodes;
         totalMs += ms;
+        totalCpuMs += ProcessMilliseconds() - cpuStart;
         char moveText[MOVE_TEXT_SIZE] = "none";
         if (rootLine.count > 0) MoveToText(bestMove, moveText, 0);
         std::printf("%2d  %10" PRIu32 " nodes  %6" PRIu32 " ms  score %6d  best %s\n", index, nodes, ms, score, moveText);
     }
     FreeHashTables();
-    std::printf("depth %d, %zu positions, %" PRIu32 " ms\n", depth, BenchPositions().size(), totalMs);
+    std::printf("depth %d, %zu positions, %" PRIu32 " ms (processor time %" PRIu32 " ms)\n", depth,
+                BenchPositions().size(), totalMs, totalCpuMs);
     std::printf("signature: %" PRIu64 "\n", totalNodes);
     std::printf("nodes per second: %" PRIu64 "\n", totalMs > 0 ? totalNodes * 1000 / totalMs : 0);
+    // On a machine shared with other work the processor time is the steadier figure.
+    std::printf("nodes per processor second: %" PRIu64 "\n", totalCpuMs > 0 ? totalNodes * 1000 / totalCpuMs : 0);
     return 0;
 }
 
