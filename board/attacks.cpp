@@ -31,17 +31,27 @@ int FirstOccupiedOnRay(const Position& position, int square, int ray) {
     return NO_SQUARE;
 }
 
-// Square of piece standing first on one of the rays firstRay..lastRay, NO_SQUARE if none.
-int FindSlider(const Position& position, int square, int piece, int firstRay, int lastRay) {
+// The first piece on each of the rays firstRay..lastRay from a square
+// (NO_SQUARE where a ray reaches the edge), each ray walked once.
+struct RayFirsts {
+    int square[9];
+
+    void Walk(const Position& position, int from, int firstRay, int lastRay) {
+        for (int ray = firstRay; ray <= lastRay; ++ray) square[ray] = FirstOccupiedOnRay(position, from, ray);
+    }
+};
+
+// Square of piece standing first on one of the walked rays firstRay..lastRay, NO_SQUARE if none.
+int FindSlider(const Position& position, const RayFirsts& firsts, int piece, int firstRay, int lastRay) {
     for (int ray = firstRay; ray <= lastRay; ++ray) {
-        int found = FirstOccupiedOnRay(position, square, ray);
+        int found = firsts.square[ray];
         if (found != NO_SQUARE && position.cell[found] == piece) return found;
     }
     return NO_SQUARE;
 }
 
-// Square of the neighbour (one step along rays 1-8) holding piece and
-// satisfying the ray test, NO_SQUARE if none.
+// Square of the neighbour (one step along rays firstRay..lastRay) holding
+// piece and satisfying the ray test, NO_SQUARE if none.
 int FindNeighbour(const Position& position, int square, int piece, int firstRay, int lastRay) {
     for (int ray = firstRay; ray <= lastRay; ++ray) {
         int target = square + kingDirections[ray];
@@ -62,13 +72,19 @@ int FindKnight(const Position& position, int square, int piece) {
 }
 
 // The least valuable piece of colour attacking square: pawn, knight, bishop,
-// rook, queen, king.
+// rook, queen, king. The diagonal rays are walked only when no pawn or
+// knight attacks, the straight ones only when no bishop does.
 int LeastValuableAttacker(const Position& position, int square, int colour) {
     int found = FindNeighbour(position, square, colour | PAWN, 5, 8);
     if (found == NO_SQUARE) found = FindKnight(position, square, colour | KNIGHT);
-    if (found == NO_SQUARE) found = FindSlider(position, square, colour | BISHOP, 5, 8);
-    if (found == NO_SQUARE) found = FindSlider(position, square, colour | ROOK, 1, 4);
-    if (found == NO_SQUARE) found = FindSlider(position, square, colour | QUEEN, 1, 8);
+    if (found != NO_SQUARE) return found;
+    RayFirsts firsts;
+    firsts.Walk(position, square, 5, 8);
+    found = FindSlider(position, firsts, colour | BISHOP, 5, 8);
+    if (found != NO_SQUARE) return found;
+    firsts.Walk(position, square, 1, 4);
+    found = FindSlider(position, firsts, colour | ROOK, 1, 4);
+    if (found == NO_SQUARE) found = FindSlider(position, firsts, colour | QUEEN, 1, 8);
     if (found == NO_SQUARE) found = FindNeighbour(position, square, colour | KING, 1, 8);
     return found;
 }

@@ -205,6 +205,7 @@ int QuickVerdict(Position& position, const LegalityContext& context, const Move&
 // MOVE_ILLEGAL or MOVE_CHECK) to onVerdict.
 template <typename OnVerdict>
 void JudgeMoves(Position& position, MoveList& list, int colour, OnVerdict onVerdict) {
+    if (list.count == 0) return;
     LegalityContext context;
     int quick = PrepareContext(position, colour, context);
     for (int index = 0; index < list.count; ++index) {

@@ -20,15 +20,46 @@ constexpr int RightsLostAt(int square) {
 
 int32_t& MaterialOf(int colour) { return colour == WHITE ? twWhite : twBlack; }
 
-// Moves a piece between two squares and returns the key change.
-uint32_t ShiftPiece(Position& position, int from, int to) {
-    int piece = position.cell[from];
-    position.cell[to] = static_cast<uint8_t>(piece);
+void ShiftPiece(Position& position, int from, int to) {
+    position.cell[to] = position.cell[from];
     position.cell[from] = 0;
-    return PieceKey(piece, from) ^ PieceKey(piece, to);
+}
+
+uint32_t RookShiftKey(const Position& position, int from, int to) {
+    const int rook = position.cell[from];
+    return PieceKey(rook, from) ^ PieceKey(rook, to);
 }
 
 }  // namespace
+
+uint32_t KeyAfterMove(const Position& position, const Move& move) {
+    const uint8_t* cell = position.cell;
+    const int from = move.from;
+    const int to = move.to;
+    const int moving = cell[from];
+    const int colour = ColourOf(moving);
+    const int target = cell[to];
+
+    uint32_t key = position.hashKey() ^ SideKey(WHITE) ^ SideKey(BLACK);
+    key ^= PieceKey(moving, from) ^ PieceKey(moving, to);
+    if (target != 0) key ^= PieceKey(target, to);
+    if (position.epPawnSquare() != NO_SQUARE) key ^= EnPassantKey(position.epPawnSquare());
+    if (move.flags & MOVE_EN_PASSANT) {
+        const int pawnSquare = colour == WHITE ? to + 16 : to - 16;
+        key ^= PieceKey(cell[pawnSquare], pawnSquare);
+    }
+    if (TypeOf(moving) == PAWN && (from - to == 32 || to - from == 32)) key ^= EnPassantKey(to);
+    if (TypeOf(moving) == KING) {
+        if (move.flags & MOVE_CASTLE_KING) key ^= RookShiftKey(position, to + 1, from + 1);
+        if (move.flags & MOVE_CASTLE_QUEEN) key ^= RookShiftKey(position, to - 2, from - 1);
+    }
+    const int rights = position.castleRights();
+    key ^= CastleKey(rights) ^ CastleKey(rights != 0 ? rights & ~(RightsLostAt(from) | RightsLostAt(to)) : 0);
+    if (move.flags & MOVE_PROMOTION) {
+        key ^= PieceKey(colour | PAWN, to) ^ PieceKey(colour | (move.flags & MOVE_PROMOTION_TYPE), to);
+    }
+    return key;
+}
 
 int MakeMove(Move& move, Position& position) {
     int from = move.from;
@@ -39,49 +70,40 @@ int MakeMove(Move& move, Position& position) {
     int moving = cell[from];
     int colour = ColourOf(moving);
     int target = cell[to];
-    uint32_t key = position.hashKey();
 
-    move.savedKey = key;
+    move.savedKey = position.hashKey();
     move.savedCastleRights = position.castleRights();
     move.savedEpPawnSquare = position.epPawnSquare();
     move.savedInCheck = position.inCheck();
     move.savedFifty = position.nFifty();
     move.capturedPiece = static_cast<uint8_t>(target);
     move.captureSquare = static_cast<uint8_t>(to);
+    position.setHashKey(KeyAfterMove(position, move));
 
-    if (target != 0) key ^= PieceKey(target, to);
-    if (position.epPawnSquare() != NO_SQUARE) key ^= EnPassantKey(position.epPawnSquare());
-    key ^= SideKey(WHITE) ^ SideKey(BLACK);
     position.nFifty() = (TypeOf(moving) == PAWN || target != 0) ? 0 : static_cast<uint8_t>(position.nFifty() + 1);
-    key ^= ShiftPiece(position, from, to);
+    ShiftPiece(position, from, to);
 
     if (move.flags & MOVE_EN_PASSANT) {
         int pawnSquare = colour == WHITE ? to + 16 : to - 16;
         move.captureSquare = static_cast<uint8_t>(pawnSquare);
         move.capturedPiece = cell[pawnSquare];
-        key ^= PieceKey(cell[pawnSquare], pawnSquare);
         cell[pawnSquare] = 0;
     }
 
     position.epPawnSquare() = NO_SQUARE;
-    if (TypeOf(moving) == PAWN && (from - to == 32 || to - from == 32)) {
-        position.epPawnSquare() = static_cast<uint8_t>(to);
-        key ^= EnPassantKey(to);
-    }
+    if (TypeOf(moving) == PAWN && (from - to == 32 || to - from == 32)) position.epPawnSquare() = static_cast<uint8_t>(to);
 
     if (TypeOf(moving) == KING) {
         position.kingSquare(colour) = static_cast<uint8_t>(to);
-        if (move.flags & MOVE_CASTLE_KING) key ^= ShiftPiece(position, to + 1, from + 1);
-        if (move.flags & MOVE_CASTLE_QUEEN) key ^= ShiftPiece(position, to - 2, from - 1);
+        if (move.flags & MOVE_CASTLE_KING) ShiftPiece(position, to + 1, from + 1);
+        if (move.flags & MOVE_CASTLE_QUEEN) ShiftPiece(position, to - 2, from - 1);
     }
 
     position.inCheck() = static_cast<uint8_t>(move.flags & MOVE_CHECK);
 
-    key ^= CastleKey(position.castleRights());
     if (position.castleRights() != 0) {
         position.castleRights() = static_cast<uint8_t>(position.castleRights() & ~(RightsLostAt(from) | RightsLostAt(to)));
     }
-    key ^= CastleKey(position.castleRights());
 
     if (move.flags & MOVE_CAPTURE) {
         MaterialOf(OtherColour(colour)) -= pieceValue[TypeOf(move.capturedPiece)];
@@ -90,12 +112,10 @@ int MakeMove(Move& move, Position& position) {
 
     if (move.flags & MOVE_PROMOTION) {
         int promoted = colour | (move.flags & MOVE_PROMOTION_TYPE);
-        key ^= PieceKey(colour | PAWN, to) ^ PieceKey(promoted, to);
         cell[to] = static_cast<uint8_t>(promoted);
         MaterialOf(colour) += pieceValue[TypeOf(promoted)] - pieceValue[PAWN];
     }
 
-    position.setHashKey(key);
     return move.capturedPiece;
 }
 

@@ -6,5 +6,7 @@
 // Plays move, fills its undo fields, keeps hashKey, twWhite, twBlack and
 // pieceTotal; returns the captured piece code. The caller toggles the side.
 int MakeMove(Move& move, Position& position);
+// The key of the position that making move leads to, the position unchanged.
+uint32_t KeyAfterMove(const Position& position, const Move& move);
 // Takes back a move that MakeMove filled.
 void UnmakeMove(const Move& move, Position& position);

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 
 #include "board/attacks.h"
 
@@ -35,138 +34,154 @@ constexpr CaptureScoreTable BuildCaptureScores() {
 
 constexpr CaptureScoreTable captureScores = BuildCaptureScores();
 
+// Appends moves to a list, for one colour and mode fixed at compile time,
+// so the per-square tests of colour and mode cost nothing.
+template <int COLOUR, bool CAPTURES_ONLY>
 struct Generator {
-    const Position& position;
-    int colour;
-    int capturesOnly;
+    static constexpr int FORWARD = COLOUR == WHITE ? -16 : 16;
+    static constexpr int START_ROW = COLOUR == WHITE ? 6 : 1;
+    static constexpr int PROMOTION_ROW = COLOUR == WHITE ? 0 : 7;
+
+    const uint8_t* cell;
+    int epSquare;
     MoveList& list;
+
+    static bool IsEnemy(int piece) { return piece != 0 && ColourOf(piece) != COLOUR; }
+
+    void Add(int from, int to, int flags, int32_t score) { AddMove(list, from, to, flags, score); }
+
+    void AddCapture(int from, int to, int moverType) {
+        Add(from, to, MOVE_CAPTURE, captureScores.score[moverType][TypeOf(cell[to])]);
+    }
+
+    // King, queen, rook and bishop: along rays firstRay..lastRay, one step
+    // only for the king.
+    template <int TYPE, int FIRST_RAY, int LAST_RAY>
+    void Rays(int from) {
+        for (int ray = FIRST_RAY; ray <= LAST_RAY; ++ray) {
+            const int step = kingDirections[ray];
+            for (int to = from + step; OnBoard(to); to += step) {
+                const int piece = cell[to];
+                if (piece != 0) {
+                    if (ColourOf(piece) != COLOUR) AddCapture(from, to, TYPE);
+                    break;
+                }
+                if (!CAPTURES_ONLY) Add(from, to, 0, 0);
+                if (TYPE == KING) break;
+            }
+        }
+    }
+
+    void Knight(int from) {
+        for (int index = 1; index <= 8; ++index) {
+            const int to = from + knightSteps[index];
+            if (!OnBoard(to)) continue;
+            const int piece = cell[to];
+            if (piece == 0) {
+                if (!CAPTURES_ONLY) Add(from, to, 0, 0);
+            } else if (ColourOf(piece) != COLOUR) {
+                AddCapture(from, to, KNIGHT);
+            }
+        }
+    }
+
+    // The four promotions, queen first.
+    void AddPromotions(int from, int to, int captureFlag, int32_t score) {
+        for (int type = QUEEN; type <= KNIGHT; ++type) Add(from, to, MOVE_PROMOTION | type | captureFlag, score);
+    }
+
+    void PawnAdvance(int from, int to) {
+        if (RowOf(to) == PROMOTION_ROW) {
+            AddPromotions(from, to, 0, 0);
+        } else if (!CAPTURES_ONLY) {
+            Add(from, to, 0, 0);
+        }
+    }
+
+    void PawnCapture(int from, int to) {
+        const int32_t score = captureScores.score[PAWN][TypeOf(cell[to])];
+        if (RowOf(to) == PROMOTION_ROW) {
+            AddPromotions(from, to, MOVE_CAPTURE, score);
+        } else {
+            Add(from, to, MOVE_CAPTURE, score);
+        }
+    }
+
+    void Pawn(int from) {
+        // Only a promotion makes an advance a move of the captures-only mode.
+        if (!CAPTURES_ONLY || RowOf(from) == PROMOTION_ROW - FORWARD / 16) {
+            int ahead = from + FORWARD;
+            if (OnBoard(ahead) && cell[ahead] == 0) {
+                PawnAdvance(from, ahead);
+                ahead += FORWARD;
+                if (RowOf(from) == START_ROW && cell[ahead] == 0) PawnAdvance(from, ahead);
+            }
+        }
+
+        // Captures towards the a-file first, then towards the h-file.
+        if (OnBoard(from + FORWARD - 1) && IsEnemy(cell[from + FORWARD - 1])) PawnCapture(from, from + FORWARD - 1);
+        if (OnBoard(from + FORWARD + 1) && IsEnemy(cell[from + FORWARD + 1])) PawnCapture(from, from + FORWARD + 1);
+
+        // The pawn passed the square behind it, so that square is empty in any
+        // game; a set-up position may say otherwise, and taking there would
+        // overwrite the piece standing on it.
+        if (epSquare == NO_SQUARE || !IsEnemy(cell[epSquare]) || cell[epSquare + FORWARD] != 0) return;
+        if (epSquare == from + 1 || epSquare == from - 1) {
+            Add(from, epSquare + FORWARD, MOVE_CAPTURE | MOVE_EN_PASSANT, SCORE_EN_PASSANT);
+        }
+    }
+
+    void Piece(int from) {
+        switch (TypeOf(cell[from])) {
+            case KING: Rays<KING, 1, 8>(from); break;
+            case QUEEN: Rays<QUEEN, 1, 8>(from); break;
+            case ROOK: Rays<ROOK, 1, 4>(from); break;
+            case BISHOP: Rays<BISHOP, 5, 8>(from); break;
+            case KNIGHT: Knight(from); break;
+            case PAWN: Pawn(from); break;
+            default: break;
+        }
+    }
+
+    // Each rank is read as one word; the colour bit of every byte picks out
+    // the own pieces, lowest byte (file a) first, keeping the scan order.
+    void Pieces() {
+        constexpr uint64_t colourBits = 0x0101010101010101ULL * static_cast<uint64_t>(COLOUR);
+        for (int row = 0; row < 8; ++row) {
+            uint64_t rank;
+            std::memcpy(&rank, cell + 16 * row, sizeof rank);
+            for (uint64_t own = rank & colourBits; own != 0; own &= own - 1) {
+                Piece(16 * row + (std::countr_zero(own) >> 3));
+            }
+        }
+    }
 };
 
-bool IsEnemy(const Generator& generator, int piece) { return piece != 0 && ColourOf(piece) != generator.colour; }
-
-void AddCapture(Generator& generator, int from, int to, int moverType) {
-    AddMove(generator.list, from, to, MOVE_CAPTURE,
-            captureScores.score[moverType][TypeOf(generator.position.cell[to])]);
-}
-
-// King, queen, rook and bishop: along rays firstRay..lastRay, one step only
-// for the king.
-void GenerateRays(Generator& generator, int from, int type, int firstRay, int lastRay) {
-    const uint8_t* cell = generator.position.cell;
-    for (int ray = firstRay; ray <= lastRay; ++ray) {
-        int step = kingDirections[ray];
-        for (int to = from + step; OnBoard(to); to += step) {
-            int piece = cell[to];
-            if (piece != 0) {
-                if (ColourOf(piece) != generator.colour) AddCapture(generator, from, to, type);
-                break;
-            }
-            if (!generator.capturesOnly) AddMove(generator.list, from, to, 0, 0);
-            if (type == KING) break;
-        }
-    }
-}
-
-void GenerateKnight(Generator& generator, int from) {
-    const uint8_t* cell = generator.position.cell;
-    for (int index = 1; index <= 8; ++index) {
-        int to = from + knightSteps[index];
-        if (!OnBoard(to)) continue;
-        int piece = cell[to];
-        if (piece == 0) {
-            if (!generator.capturesOnly) AddMove(generator.list, from, to, 0, 0);
-        } else if (ColourOf(piece) != generator.colour) {
-            AddCapture(generator, from, to, KNIGHT);
-        }
-    }
-}
-
-bool IsPromotionSquare(int colour, int square) { return RowOf(square) == (colour == WHITE ? 0 : 7); }
-
-// The four promotions, queen first.
-void AddPromotions(Generator& generator, int from, int to, int captureFlag, int32_t score) {
-    for (int type = QUEEN; type <= KNIGHT; ++type) {
-        AddMove(generator.list, from, to, MOVE_PROMOTION | type | captureFlag, score);
-    }
-}
-
-void AddPawnAdvance(Generator& generator, int from, int to) {
-    if (IsPromotionSquare(generator.colour, to)) {
-        AddPromotions(generator, from, to, 0, 0);
-    } else if (!generator.capturesOnly) {
-        AddMove(generator.list, from, to, 0, 0);
-    }
-}
-
-void AddPawnCapture(Generator& generator, int from, int to) {
-    int32_t score = captureScores.score[PAWN][TypeOf(generator.position.cell[to])];
-    if (IsPromotionSquare(generator.colour, to)) {
-        AddPromotions(generator, from, to, MOVE_CAPTURE, score);
-    } else {
-        AddMove(generator.list, from, to, MOVE_CAPTURE, score);
-    }
-}
-
-void GeneratePawn(Generator& generator, int from) {
-    const uint8_t* cell = generator.position.cell;
-    int forward = generator.colour == WHITE ? -16 : 16;
-    int startRow = generator.colour == WHITE ? 6 : 1;
-
-    int ahead = from + forward;
-    if (OnBoard(ahead) && cell[ahead] == 0) {
-        AddPawnAdvance(generator, from, ahead);
-        ahead += forward;
-        if (RowOf(from) == startRow && cell[ahead] == 0) AddPawnAdvance(generator, from, ahead);
-    }
-
-    // Captures towards the a-file first, then towards the h-file.
-    for (int to : {from + forward - 1, from + forward + 1}) {
-        if (OnBoard(to) && IsEnemy(generator, cell[to])) AddPawnCapture(generator, from, to);
-    }
-
-    // The pawn passed the square behind it, so that square is empty in any
-    // game; a set-up position may say otherwise, and taking there would
-    // overwrite the piece standing on it.
-    int epSquare = generator.position.epPawnSquare();
-    if (epSquare == NO_SQUARE || !IsEnemy(generator, cell[epSquare]) || cell[epSquare + forward] != 0) return;
-    if (epSquare == from + 1 || epSquare == from - 1) {
-        AddMove(generator.list, from, epSquare + forward, MOVE_CAPTURE | MOVE_EN_PASSANT, SCORE_EN_PASSANT);
-    }
-}
-
-void GeneratePiece(Generator& generator, int from) {
-    switch (TypeOf(generator.position.cell[from])) {
-        case KING: GenerateRays(generator, from, KING, 1, 8); break;
-        case QUEEN: GenerateRays(generator, from, QUEEN, 1, 8); break;
-        case ROOK: GenerateRays(generator, from, ROOK, 1, 4); break;
-        case BISHOP: GenerateRays(generator, from, BISHOP, 5, 8); break;
-        case KNIGHT: GenerateKnight(generator, from); break;
-        case PAWN: GeneratePawn(generator, from); break;
-        default: break;
-    }
+template <int COLOUR, bool CAPTURES_ONLY>
+void GenerateFor(const Position& position, MoveList& list) {
+    Generator<COLOUR, CAPTURES_ONLY> generator{position.cell, position.epPawnSquare(), list};
+    generator.Pieces();
 }
 
 // Castling needs the rights, empty squares to the rook, no check and a safe
 // square for the king to pass; the destination is left to the legality pass.
-// The king must stand on its home square: with a second king of the colour
-// set up beside it, the rights belong to the one on e1 or e8 while the king
-// square may name the other.
-void GenerateCastling(Generator& generator) {
-    const Position& position = generator.position;
+void GenerateCastling(const Position& position, int colour, MoveList& list) {
     if (position.inCheck() != 0) return;
-    int king = position.kingSquare(generator.colour);
-    if (king != (generator.colour == WHITE ? SQUARE_E1 : SQUARE_E8)) return;
-    int enemy = OtherColour(generator.colour);
-    int kingSide = generator.colour == WHITE ? CASTLE_WHITE_KING : CASTLE_BLACK_KING;
-    int queenSide = generator.colour == WHITE ? CASTLE_WHITE_QUEEN : CASTLE_BLACK_QUEEN;
+    int king = position.kingSquare(colour);
+    // With a second king of the colour set up beside it, the rights belong to
+    // the one on e1 or e8 while the king square may name the other.
+    if (king != (colour == WHITE ? SQUARE_E1 : SQUARE_E8)) return;
+    int enemy = OtherColour(colour);
+    int kingSide = colour == WHITE ? CASTLE_WHITE_KING : CASTLE_BLACK_KING;
+    int queenSide = colour == WHITE ? CASTLE_WHITE_QUEEN : CASTLE_BLACK_QUEEN;
     const uint8_t* cell = position.cell;
     if ((position.castleRights() & kingSide) && cell[king + 1] == 0 && cell[king + 2] == 0 &&
         !IsSquareAttacked(position, king + 1, enemy)) {
-        AddMove(generator.list, king, king + 2, MOVE_CASTLE_KING, 0);
+        AddMove(list, king, king + 2, MOVE_CASTLE_KING, 0);
     }
     if ((position.castleRights() & queenSide) && cell[king - 1] == 0 && cell[king - 2] == 0 && cell[king - 3] == 0 &&
         !IsSquareAttacked(position, king - 1, enemy)) {
-        AddMove(generator.list, king, king - 2, MOVE_CASTLE_QUEEN, 0);
+        AddMove(list, king, king - 2, MOVE_CASTLE_QUEEN, 0);
     }
 }
 
@@ -180,18 +195,12 @@ char* WriteSquare(char* out, int square) {
 
 void GeneratePseudoLegalMoves(const Position& position, int colour, int capturesOnly, MoveList& list) {
     list.count = 0;
-    Generator generator{position, colour, capturesOnly, list};
-    // Each rank is read as one word; the colour bit of every byte picks out
-    // the own pieces, lowest byte (file a) first, keeping the scan order.
-    const uint64_t colourBits = 0x0101010101010101ULL * static_cast<uint64_t>(colour);
-    for (int row = 0; row < 8; ++row) {
-        uint64_t rank;
-        std::memcpy(&rank, position.cell + 16 * row, sizeof rank);
-        for (uint64_t own = rank & colourBits; own != 0; own &= own - 1) {
-            GeneratePiece(generator, 16 * row + (std::countr_zero(own) >> 3));
-        }
+    if (colour == WHITE) {
+        capturesOnly ? GenerateFor<WHITE, true>(position, list) : GenerateFor<WHITE, false>(position, list);
+    } else {
+        capturesOnly ? GenerateFor<BLACK, true>(position, list) : GenerateFor<BLACK, false>(position, list);
     }
-    if (!capturesOnly) GenerateCastling(generator);
+    if (!capturesOnly) GenerateCastling(position, colour, list);
 }
 
 int GenerateMoves(Position& position, int colour, int capturesOnly, MoveList& list) {

@@ -1,6 +1,7 @@
 // The full-width alpha-beta node: draws, table, tablebases, razoring, null
 // move, late move reductions, extensions and principal variation search.
 #include "board/keys.h"
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "driver/thinking.h"
 #include "eval/evaluate.h"
@@ -65,6 +66,13 @@ int ProbeTablebase(int depth, int alpha, int beta, int* score) {
     return 1;
 }
 
+// The key after passing the move: the other side to move, no en passant.
+uint32_t NullMoveKey(uint32_t key) {
+    const int epSquare = searchPosition.epPawnSquare();
+    key ^= SideKey(WHITE) ^ SideKey(BLACK);
+    return epSquare != NO_SQUARE ? key ^ EnPassantKey(epSquare) : key;
+}
+
 // Passes the move in a zero window just above beta; 1 with *score set when
 // the node is settled (a fail high, or a stop).
 int NullMoveCutoff(int depth, int alpha, int beta, uint32_t key, PvLine& childLine, int* score) {
@@ -77,10 +85,7 @@ int NullMoveCutoff(int depth, int alpha, int beta, uint32_t key, PvLine& childLi
     record.savedInCheck = position.inCheck();
     record.savedFifty = position.nFifty();
 
-    uint32_t passedKey = key ^ SideKey(WHITE) ^ SideKey(BLACK);
-    if (position.epPawnSquare() != NO_SQUARE) passedKey ^= EnPassantKey(position.epPawnSquare());
-    position.setHashKey(passedKey);
-    PrefetchHash(passedKey);
+    position.setHashKey(NullMoveKey(key));
     ++position.nFifty();
     searchSide = OtherColour(searchSide);
     ++searchPly;
@@ -113,6 +118,9 @@ int NullMoveCutoff(int depth, int alpha, int beta, uint32_t key, PvLine& childLi
 // settles the node.
 int PruneNode(int depth, int alpha, int beta, int afterNull, uint32_t key, PvLine& line, PvLine& childLine,
               int* score) {
+    const bool tryNullMove = depth >= NULL_MOVE_DEPTH && nullMoveAllowed && !afterNull;
+    // The null move's table slot loads while the evaluation below runs.
+    if (tryNullMove) PrefetchHash(NullMoveKey(key));
     if (depth <= RAZOR_DEPTH) {
         const int margin = razorMargins[depth];
         const int staticScore = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
@@ -125,7 +133,7 @@ int PruneNode(int depth, int alpha, int beta, int afterNull, uint32_t key, PvLin
             return 1;
         }
     }
-    if (depth >= NULL_MOVE_DEPTH && nullMoveAllowed && !afterNull) {
+    if (tryNullMove) {
         return NullMoveCutoff(depth, alpha, beta, key, childLine, score);
     }
     return 0;
@@ -203,10 +211,17 @@ int SearchMoves(MoveList& list, int count, int depth, int alpha, int beta, int i
                 PvLine& line, PvLine& childLine) {
     const Move* best = nullptr;
     int bound = HASH_UPPER;
+    Move* next = &PickNextMove(list, count, 0);
+    PrefetchHash(KeyAfterMove(searchPosition, *next));
     for (int i = 0; i < count; ++i) {
-        Move& move = PickNextMove(list, count, i);
+        Move& move = *next;
+        // The move after this one is known already (the list's scores stay as
+        // they are), so its child's table slot loads while this one is searched.
+        if (i + 1 < count) {
+            next = &PickNextMove(list, count, i + 1);
+            PrefetchHash(KeyAfterMove(searchPosition, *next));
+        }
         PlaySearchMove(move);
-        PrefetchHash(searchPosition.hashKey());
         const int score = SearchChild(move, i, count, depth, alpha, beta, inCheck, childLine);
         TakeBackSearchMove(move);
         if (SearchStopped()) return alpha;
