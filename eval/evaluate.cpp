@@ -274,6 +274,13 @@ int32_t SideTerms(const BoardSets& sets) {
     return score;
 }
 
+// Both sides' piece terms. Built twice, once with the processor's own
+// population count where it has one (the loader picks the version), since
+// counting squares is much of the work.
+[[gnu::flatten, gnu::target_clones("popcnt", "default")]] int32_t PieceTerms(const BoardSets& sets) {
+    return SideTerms<0>(sets) - SideTerms<1>(sets);
+}
+
 bool IsMaterialDraw() {
     switch (pieceTotal) {
         case 2:
@@ -404,7 +411,7 @@ int32_t Evaluate(int32_t alpha, int32_t beta) {
 
     BoardSets sets;
     ScanBoard(sets);
-    score += SideTerms<0>(sets) - SideTerms<1>(sets);
+    score += PieceTerms(sets);
 
     // A draw is scored inside the window like every other result.
     if (!egtbAvailable && IsMaterialDraw()) return Clamp(0, alpha, beta);
