@@ -136,30 +136,35 @@ PackedBoard PackBoard() {
     return packed;
 }
 
-// The squares holding piece: sixteen squares compared at a time.
-SquareSet SquaresHolding(const PackedBoard& packed, int piece) {
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(piece));
+// The squares whose byte, masked with mask, equals value: sixteen squares
+// compared at a time.
+SquareSet SquaresMatching(const PackedBoard& packed, int mask, int value) {
+    const __m128i masks = _mm_set1_epi8(static_cast<char>(mask));
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
     SquareSet set = 0;
     for (int pair = 0; pair < 4; ++pair) {
-        set |= static_cast<SquareSet>(_mm_movemask_epi8(_mm_cmpeq_epi8(packed.ranks[pair], wanted))) << (16 * pair);
+        const __m128i equal = _mm_cmpeq_epi8(_mm_and_si128(packed.ranks[pair], masks), wanted);
+        set |= static_cast<SquareSet>(_mm_movemask_epi8(equal)) << (16 * pair);
     }
     return set;
 }
 
-// Finds the squares of every piece code without a branch per square, and
-// counts the pieces into pieceTypeCounts.
+// Finds the squares of every piece code without a branch per square, by
+// type and by colour, and counts the pieces into pieceTypeCounts.
 void ScanBoard(BoardSets& sets) {
     const PackedBoard packed = PackBoard();
-    sets.side[0] = sets.side[1] = 0;
+    sets.occupied = ~SquaresMatching(packed, 0xFF, 0);
+    sets.side[0] = SquaresMatching(packed, WHITE, WHITE);
+    sets.side[1] = sets.occupied & ~sets.side[0];
     for (int type = KING; type <= PAWN; ++type) {
+        // An empty square reads as type 0, the king's.
+        const SquareSet ofType = SquaresMatching(packed, TYPE_MASK, type) & sets.occupied;
         for (int side = 0; side < 2; ++side) {
             const int piece = (side == 0 ? WHITE : BLACK) | type;
-            sets.pieces[piece] = SquaresHolding(packed, piece);
-            sets.side[side] |= sets.pieces[piece];
+            sets.pieces[piece] = ofType & sets.side[side];
             pieceTypeCounts[PieceCountIndex(piece)] = CountSquares(sets.pieces[piece]);
         }
     }
-    sets.occupied = sets.side[0] | sets.side[1];
 }
 
 // Pawns of a group of ranks counted per file up to three: the files (as
