@@ -1,7 +1,8 @@
 #include "eval/evaluate.h"
 
-#include <array>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "eval/bitboards.h"
 #include "eval/endgames.h"
@@ -119,40 +120,51 @@ constexpr PawnMasks BuildPawnMasks() {
 
 constexpr PawnMasks pawnMasks = BuildPawnMasks();
 
-constexpr std::array<uint8_t, BLACK + PAWN + 1> BuildPieceCountIndex() {
-    std::array<uint8_t, BLACK + PAWN + 1> index{};
-    for (int type = KING; type <= PAWN; ++type) {
-        index[WHITE | type] = static_cast<uint8_t>(PieceCountIndex(WHITE | type));
-        index[BLACK | type] = static_cast<uint8_t>(PieceCountIndex(BLACK | type));
+
+// The board's 64 squares packed two ranks to a 16-byte word.
+struct PackedBoard {
+    __m128i ranks[4];
+};
+
+PackedBoard PackBoard() {
+    PackedBoard packed;
+    const uint8_t* cell = Board();
+    for (int pair = 0; pair < 4; ++pair) {
+        packed.ranks[pair] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair + 16)));
     }
-    return index;
+    return packed;
 }
 
-// The pieceTypeCounts entry of each piece code.
-constexpr std::array<uint8_t, BLACK + PAWN + 1> pieceCountIndex = BuildPieceCountIndex();
+// The squares whose byte, masked with mask, equals value: sixteen squares
+// compared at a time.
+SquareSet SquaresMatching(const PackedBoard& packed, int mask, int value) {
+    const __m128i masks = _mm_set1_epi8(static_cast<char>(mask));
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    SquareSet set = 0;
+    for (int pair = 0; pair < 4; ++pair) {
+        const __m128i equal = _mm_cmpeq_epi8(_mm_and_si128(packed.ranks[pair], masks), wanted);
+        set |= static_cast<SquareSet>(_mm_movemask_epi8(equal)) << (16 * pair);
+    }
+    return set;
+}
 
-// Reads the board a rank at a time, so empty ranks and squares cost almost
-// nothing; counts every piece into pieceTypeCounts.
+// Finds the squares of every piece code without a branch per square, by
+// type and by colour, and counts the pieces into pieceTypeCounts.
 void ScanBoard(BoardSets& sets) {
-    for (int type = KING; type <= PAWN; ++type) sets.pieces[WHITE | type] = sets.pieces[BLACK | type] = 0;
-    const uint8_t* cell = Board();
-    for (int row = 0; row < 8; ++row) {
-        uint64_t rank;
-        std::memcpy(&rank, cell + 16 * row, sizeof rank);
-        // Every piece code has exactly one of the colour bits 0x10 and 0x20.
-        for (uint64_t pieces = rank & 0x3030303030303030ULL; pieces != 0; pieces &= pieces - 1) {
-            const int file = LowestSquare(pieces) >> 3;
-            const int piece = cell[16 * row + file];
-            sets.pieces[piece] |= SquareBit64(8 * row + file);
-            pieceTypeCounts[pieceCountIndex[piece]] += 1;
+    const PackedBoard packed = PackBoard();
+    sets.occupied = ~SquaresMatching(packed, 0xFF, 0);
+    sets.side[0] = SquaresMatching(packed, WHITE, WHITE);
+    sets.side[1] = sets.occupied & ~sets.side[0];
+    for (int type = KING; type <= PAWN; ++type) {
+        // An empty square reads as type 0, the king's.
+        const SquareSet ofType = SquaresMatching(packed, TYPE_MASK, type) & sets.occupied;
+        for (int side = 0; side < 2; ++side) {
+            const int piece = (side == 0 ? WHITE : BLACK) | type;
+            sets.pieces[piece] = ofType & sets.side[side];
+            pieceTypeCounts[PieceCountIndex(piece)] = CountSquares(sets.pieces[piece]);
         }
     }
-    sets.side[0] = sets.side[1] = 0;
-    for (int type = KING; type <= PAWN; ++type) {
-        sets.side[0] |= sets.pieces[WHITE | type];
-        sets.side[1] |= sets.pieces[BLACK | type];
-    }
-    sets.occupied = sets.side[0] | sets.side[1];
 }
 
 // Pawns of a group of ranks counted per file up to three: the files (as
@@ -272,6 +284,14 @@ int32_t SideTerms(const BoardSets& sets) {
         score += queenTable[index ^ mirror] + QUEEN_MOBILITY * (orthogonal + 2 * diagonal);
     }
     return score;
+}
+
+// The board scan and both sides' piece terms. Built twice, once with the
+// processor's own population count where it has one (the loader picks the
+// version), since counting squares is much of the work.
+[[gnu::flatten, gnu::target_clones("popcnt", "default")]] int32_t ScanAndScorePieces(BoardSets& sets) {
+    ScanBoard(sets);
+    return SideTerms<0>(sets) - SideTerms<1>(sets);
 }
 
 bool IsMaterialDraw() {
@@ -403,8 +423,7 @@ int32_t Evaluate(int32_t alpha, int32_t beta) {
     if (SideView(score) < alpha - MATERIAL_LAZY_MARGIN) return alpha;
 
     BoardSets sets;
-    ScanBoard(sets);
-    score += SideTerms<0>(sets) - SideTerms<1>(sets);
+    score += ScanAndScorePieces(sets);
 
     // A draw is scored inside the window like every other result.
     if (!egtbAvailable && IsMaterialDraw()) return Clamp(0, alpha, beta);
