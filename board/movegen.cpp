@@ -44,11 +44,16 @@ struct Generator {
 
     const uint8_t* cell;
     int epSquare;
-    MoveList& list;
+    Move* moves;
+    int count;  // kept here, not in the list, while generating
 
     static bool IsEnemy(int piece) { return piece != 0 && ColourOf(piece) != COLOUR; }
 
-    void Add(int from, int to, int flags, int32_t score) { AddMove(list, from, to, flags, score); }
+    // As AddMove: a move beyond the list's capacity is dropped.
+    void Add(int from, int to, int flags, int32_t score) {
+        if (count >= MAX_MOVES) return;
+        SetGeneratedFields(moves[count++], from, to, flags, score);
+    }
 
     void AddCapture(int from, int to, int moverType) {
         Add(from, to, MOVE_CAPTURE, captureScores.score[moverType][TypeOf(cell[to])]);
@@ -156,8 +161,9 @@ struct Generator {
 
 template <int COLOUR, bool CAPTURES_ONLY>
 void GenerateFor(const Position& position, MoveList& list) {
-    Generator<COLOUR, CAPTURES_ONLY> generator{position.cell, position.epPawnSquare(), list};
+    Generator<COLOUR, CAPTURES_ONLY> generator{position.cell, position.epPawnSquare(), list.moves, 0};
     generator.Pieces();
+    list.count = static_cast<uint16_t>(generator.count);
 }
 
 // Castling needs the rights, empty squares to the rook, no check and a safe
