@@ -102,7 +102,8 @@ constexpr PawnMasks BuildPawnMasks() {
             const int row = RelativeRow(square, colour);
             for (int target = 0; target < 64; ++target) {
                 const int targetSquare = 16 * (target >> 3) + (target & 7);
-                const int fileDistance = FileOf(targetSquare) > file ? FileOf(targetSquare) - file : file - FileOf(targetSquare);
+                const int fileDistance =
+                    FileOf(targetSquare) > file ? FileOf(targetSquare) - file : file - FileOf(targetSquare);
                 const int targetRow = RelativeRow(targetSquare, colour);
                 const SquareSet bit = SquareBit64(target);
                 if (fileDistance == 1 && targetRow == row + 1) masks.protector[side][index] |= bit;
@@ -112,14 +113,15 @@ constexpr PawnMasks BuildPawnMasks() {
                 }
             }
             // Files b to g, in the enemy's half.
-            if (file >= 1 && file <= 6 && row <= 3) masks.outpostValue[side][index] = knightOutpostTable[TableIndex(square, colour)];
+            if (file >= 1 && file <= 6 && row <= 3) {
+                masks.outpostValue[side][index] = knightOutpostTable[TableIndex(square, colour)];
+            }
         }
     }
     return masks;
 }
 
 constexpr PawnMasks pawnMasks = BuildPawnMasks();
-
 
 // The board's 64 squares packed two ranks to a 16-byte word.
 struct PackedBoard {
@@ -130,8 +132,9 @@ PackedBoard PackBoard() {
     PackedBoard packed;
     const uint8_t* cell = Board();
     for (int pair = 0; pair < 4; ++pair) {
-        packed.ranks[pair] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair)),
-                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair + 16)));
+        const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair));
+        const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair + 16));
+        packed.ranks[pair] = _mm_unpacklo_epi64(upper, lower);
     }
     return packed;
 }
@@ -193,7 +196,7 @@ int32_t PawnStructureCost(SquareSet pawns) {
     const SquareSet twice = files.twice & FIRST_RANK;
     const SquareSet thrice = files.thrice & FIRST_RANK;
     int32_t cost = DOUBLED_PAWNS * CountSquares(twice & ~thrice) + TRIPLED_PAWNS * CountSquares(thrice);
-    const SquareSet isolated = once & ~(AdjacentFiles(once));
+    const SquareSet isolated = once & ~AdjacentFiles(once);
     if (isolated != 0) cost += ISOLATED_PAWN * CountSquares(pawns & (FILE_A_SET * isolated));
     return cost;
 }
@@ -228,7 +231,8 @@ int PassedPawnBonus(const BoardSets& sets, int index) {
 template <int SIDE>
 int32_t PawnTerms(const BoardSets& sets) {
     constexpr int mirror = SIDE == 0 ? 0 : 56;  // TableIndex for the side
-    int32_t score = -PawnStructureCost(sets.Of(SIDE, PAWN)) - UNSUPPORTED_PAWN * CountSquares(UnsupportedPawns<SIDE>(sets));
+    int32_t score = -PawnStructureCost(sets.Of(SIDE, PAWN)) -
+                    UNSUPPORTED_PAWN * CountSquares(UnsupportedPawns<SIDE>(sets));
     for (SquareSet set = sets.Of(SIDE, PAWN); set != 0; set &= set - 1) score += pawnTable[LowestSquare(set) ^ mirror];
     for (SquareSet set = PassedPawns<SIDE>(sets); set != 0; set &= set - 1) {
         score += PassedPawnBonus<SIDE>(sets, LowestSquare(set));
@@ -270,11 +274,13 @@ int32_t SideTerms(const BoardSets& sets) {
     }
     for (SquareSet set = sets.Of(SIDE, BISHOP); set != 0; set &= set - 1) {
         const int index = LowestSquare(set);
-        score += bishopTable[index ^ mirror] + BISHOP_MOBILITY * CountSquares(DiagonalAttacks(index, occupied) & reachable);
+        score += bishopTable[index ^ mirror] +
+                 BISHOP_MOBILITY * CountSquares(DiagonalAttacks(index, occupied) & reachable);
     }
     for (SquareSet set = sets.Of(SIDE, ROOK); set != 0; set &= set - 1) {
         const int index = LowestSquare(set);
-        score += rookTable[index ^ mirror] + ROOK_MOBILITY * CountSquares(OrthogonalAttacks(index, occupied) & reachable) +
+        score += rookTable[index ^ mirror] +
+                 ROOK_MOBILITY * CountSquares(OrthogonalAttacks(index, occupied) & reachable) +
                  RookFileBonus(sets, SIDE, index);
     }
     for (SquareSet set = sets.Of(SIDE, QUEEN); set != 0; set &= set - 1) {
