@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include <emmintrin.h>
-
-#include "eval/bitboards.h"
+#include "board/bitboards.h"
 #include "eval/endgames.h"
 #include "eval/tables.h"
 #include "tablebase/egtb.h"
@@ -123,39 +121,10 @@ constexpr PawnMasks BuildPawnMasks() {
 
 constexpr PawnMasks pawnMasks = BuildPawnMasks();
 
-// The board's 64 squares packed two ranks to a 16-byte word.
-struct PackedBoard {
-    __m128i ranks[4];
-};
-
-PackedBoard PackBoard() {
-    PackedBoard packed;
-    const uint8_t* cell = Board();
-    for (int pair = 0; pair < 4; ++pair) {
-        const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair));
-        const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair + 16));
-        packed.ranks[pair] = _mm_unpacklo_epi64(upper, lower);
-    }
-    return packed;
-}
-
-// The squares whose byte, masked with mask, equals value: sixteen squares
-// compared at a time.
-SquareSet SquaresMatching(const PackedBoard& packed, int mask, int value) {
-    const __m128i masks = _mm_set1_epi8(static_cast<char>(mask));
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
-    SquareSet set = 0;
-    for (int pair = 0; pair < 4; ++pair) {
-        const __m128i equal = _mm_cmpeq_epi8(_mm_and_si128(packed.ranks[pair], masks), wanted);
-        set |= static_cast<SquareSet>(_mm_movemask_epi8(equal)) << (16 * pair);
-    }
-    return set;
-}
-
 // Finds the squares of every piece code without a branch per square, by
 // type and by colour, and counts the pieces into pieceTypeCounts.
 void ScanBoard(BoardSets& sets) {
-    const PackedBoard packed = PackBoard();
+    const PackedBoard packed = PackBoard(Board());
     sets.occupied = ~SquaresMatching(packed, 0xFF, 0);
     sets.side[0] = SquaresMatching(packed, WHITE, WHITE);
     sets.side[1] = sets.occupied & ~sets.side[0];
