@@ -2,6 +2,8 @@
 // and which give check. Pins, checkers and lines to the enemy king are found
 // once per position, so most moves are judged with a few table lookups; king
 // moves test their destination and en passant is played out on the board.
+#include <cstring>
+
 #include "board/attacks.h"
 #include "board/lines.h"
 #include "board/movegen.h"
@@ -16,13 +18,12 @@ struct LegalityContext {
     int checkerCount;
     int checkerSquare;
     int checkerRay;           // ray from the own king to the checker
-    uint64_t pinned;          // SquareBit of each pinned own piece
-    uint64_t discoverers;     // SquareBit of each own piece that alone shields the enemy king from an own slider
-    uint8_t pinRay[128];      // where pinned: the ray from the own king through the piece
-    uint8_t discoveryRay[128];  // where a discoverer: the ray from the enemy king through the piece
+    // By square, 0 where nothing applies: the ray from the own king through
+    // a pinned own piece, and the ray from the enemy king through an own
+    // piece that alone shields it from an own slider.
+    uint8_t pinRay[128];
+    uint8_t discoveryRay[128];
 };
-
-constexpr uint64_t SquareBit(int square) { return uint64_t{1} << Index64(square); }
 
 // The next occupied square along ray after square, NO_SQUARE at the edge;
 // distance counts the steps taken from the ray's origin.
@@ -75,7 +76,6 @@ void FindChecksAndPins(const Position& position, LegalityContext& context) {
         int second = NextOccupied(position, first, ray, &distance);
         if (second != NO_SQUARE && ColourOf(position.cell[second]) == context.enemy &&
             Attacks(position, second, ray, distance)) {
-            context.pinned |= SquareBit(first);
             context.pinRay[first] = static_cast<uint8_t>(ray);
         }
     }
@@ -95,7 +95,6 @@ int FindDiscoveries(const Position& position, LegalityContext& context) {
         int second = NextOccupied(position, first, ray, &distance);
         if (second != NO_SQUARE && ColourOf(position.cell[second]) == context.colour &&
             Attacks(position, second, ray, distance)) {
-            context.discoverers |= SquareBit(first);
             context.discoveryRay[first] = static_cast<uint8_t>(ray);
         }
     }
@@ -111,8 +110,8 @@ int PrepareContext(const Position& position, int colour, LegalityContext& contex
     context.enemyKingSquare = position.kingSquare(context.enemy);
     if (position.cell[context.kingSquare] != (colour | KING)) return 0;
     if (position.cell[context.enemyKingSquare] != (context.enemy | KING)) return 0;
-    context.pinned = 0;
-    context.discoverers = 0;
+    std::memset(context.pinRay, 0, sizeof context.pinRay);
+    std::memset(context.discoveryRay, 0, sizeof context.discoveryRay);
     FindChecksAndPins(position, context);
     return FindDiscoveries(position, context);
 }
@@ -161,7 +160,7 @@ bool AnswersCheck(const LegalityContext& context, int to) {
 }
 
 bool KeepsPin(const LegalityContext& context, int from, int to) {
-    return (context.pinned & SquareBit(from)) == 0 || RayBetween(context.kingSquare, to) == context.pinRay[from];
+    return context.pinRay[from] == 0 || RayBetween(context.kingSquare, to) == context.pinRay[from];
 }
 
 // 1 when piece standing on square attacks target, vacated counted as empty.
@@ -176,7 +175,7 @@ bool AttacksFrom(const Position& position, int piece, int square, int target, in
 }
 
 bool GivesCheck(const Position& position, const LegalityContext& context, const Move& move, int piece) {
-    if ((context.discoverers & SquareBit(move.from)) &&
+    if (context.discoveryRay[move.from] != 0 &&
         RayBetween(context.enemyKingSquare, move.to) != context.discoveryRay[move.from]) {
         return true;
     }

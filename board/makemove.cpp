@@ -91,7 +91,9 @@ int MakeMove(Move& move, Position& position) {
     }
 
     position.epPawnSquare() = NO_SQUARE;
-    if (TypeOf(moving) == PAWN && (from - to == 32 || to - from == 32)) position.epPawnSquare() = static_cast<uint8_t>(to);
+    if (TypeOf(moving) == PAWN && (from - to == 32 || to - from == 32)) {
+        position.epPawnSquare() = static_cast<uint8_t>(to);
+    }
 
     if (TypeOf(moving) == KING) {
         position.kingSquare(colour) = static_cast<uint8_t>(to);

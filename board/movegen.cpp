@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/bitboards.h"
 
 static_assert(std::endian::native == std::endian::little, "the board scan reads a rank as one little-endian word");
 
@@ -44,11 +45,19 @@ struct Generator {
 
     const uint8_t* cell;
     int epSquare;
-    MoveList& list;
+    Move* moves;
+    int count;  // kept here, not in the list, while generating
+    // Captures-only mode: every piece, and the enemy's.
+    SquareSet occupied;
+    SquareSet enemy;
 
     static bool IsEnemy(int piece) { return piece != 0 && ColourOf(piece) != COLOUR; }
 
-    void Add(int from, int to, int flags, int32_t score) { AddMove(list, from, to, flags, score); }
+    // As AddMove: a move beyond the list's capacity is dropped.
+    void Add(int from, int to, int flags, int32_t score) {
+        if (count >= MAX_MOVES) return;
+        SetGeneratedFields(moves[count++], from, to, flags, score);
+    }
 
     void AddCapture(int from, int to, int moverType) {
         Add(from, to, MOVE_CAPTURE, captureScores.score[moverType][TypeOf(cell[to])]);
@@ -58,6 +67,10 @@ struct Generator {
     // only for the king.
     template <int TYPE, int FIRST_RAY, int LAST_RAY>
     void Rays(int from) {
+        if constexpr (CAPTURES_ONLY) {
+            if (TYPE != KING) return SliderCaptures<TYPE, FIRST_RAY, LAST_RAY>(from);
+            if ((kingTargets[Index64(from)] & enemy) == 0) return;
+        }
         for (int ray = FIRST_RAY; ray <= LAST_RAY; ++ray) {
             const int step = kingDirections[ray];
             for (int to = from + step; OnBoard(to); to += step) {
@@ -72,7 +85,21 @@ struct Generator {
         }
     }
 
+    // Only the first piece of each ray can be taken: found from the sets
+    // without walking the empty squares before it.
+    template <int TYPE, int FIRST_RAY, int LAST_RAY>
+    void SliderCaptures(int from) {
+        const int index = Index64(from);
+        for (int ray = FIRST_RAY; ray <= LAST_RAY; ++ray) {
+            const SquareSet pieces = raySets[ray][index] & occupied;
+            if (pieces == 0) continue;
+            const int first = SquareOf(kingDirections[ray] > 0 ? LowestSquare(pieces) : HighestSquare(pieces));
+            if (ColourOf(cell[first]) != COLOUR) AddCapture(from, first, TYPE);
+        }
+    }
+
     void Knight(int from) {
+        if (CAPTURES_ONLY && (knightTargets[Index64(from)] & enemy) == 0) return;
         for (int index = 1; index <= 8; ++index) {
             const int to = from + knightSteps[index];
             if (!OnBoard(to)) continue;
@@ -159,8 +186,14 @@ struct Generator {
 
 template <int COLOUR, bool CAPTURES_ONLY>
 void GenerateFor(const Position& position, MoveList& list) {
-    Generator<COLOUR, CAPTURES_ONLY> generator{position.cell, position.epPawnSquare(), list};
+    Generator<COLOUR, CAPTURES_ONLY> generator{position.cell, position.epPawnSquare(), list.moves, 0, 0, 0};
+    if (CAPTURES_ONLY) {
+        const PackedBoard packed = PackBoard(position.cell);
+        generator.occupied = ~SquaresMatching(packed, 0xFF, 0);
+        generator.enemy = generator.occupied & ~SquaresMatching(packed, COLOUR, COLOUR);
+    }
     generator.Pieces();
+    list.count = static_cast<uint16_t>(generator.count);
 }
 
 // Castling needs the rights, empty squares to the rook, no check and a safe

@@ -21,12 +21,16 @@ int KeepLegalMoves(Position& position, MoveList& list, int colour);
 char* MoveToText(const Move& move, char* buffer, int prefix);
 constexpr int MOVE_TEXT_SIZE = 12;
 
-// Appends a move unless the list is full.
-inline void AddMove(MoveList& list, int from, int to, int flags, int32_t score) {
-    if (list.count >= MAX_MOVES) return;
-    Move& move = list.moves[list.count++];
+// Writes the fields that generation fills in.
+inline void SetGeneratedFields(Move& move, int from, int to, int flags, int32_t score) {
     move.from = static_cast<uint8_t>(from);
     move.to = static_cast<uint8_t>(to);
     move.flags = static_cast<uint16_t>(flags);
     move.score = score;
+}
+
+// Appends a move unless the list is full.
+inline void AddMove(MoveList& list, int from, int to, int flags, int32_t score) {
+    if (list.count >= MAX_MOVES) return;
+    SetGeneratedFields(list.moves[list.count++], from, to, flags, score);
 }

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include <emmintrin.h>
-
-#include "eval/bitboards.h"
+#include "board/bitboards.h"
 #include "eval/endgames.h"
 #include "eval/tables.h"
 #include "tablebase/egtb.h"
@@ -102,7 +100,8 @@ constexpr PawnMasks BuildPawnMasks() {
             const int row = RelativeRow(square, colour);
             for (int target = 0; target < 64; ++target) {
                 const int targetSquare = 16 * (target >> 3) + (target & 7);
-                const int fileDistance = FileOf(targetSquare) > file ? FileOf(targetSquare) - file : file - FileOf(targetSquare);
+                const int fileDistance =
+                    FileOf(targetSquare) > file ? FileOf(targetSquare) - file : file - FileOf(targetSquare);
                 const int targetRow = RelativeRow(targetSquare, colour);
                 const SquareSet bit = SquareBit64(target);
                 if (fileDistance == 1 && targetRow == row + 1) masks.protector[side][index] |= bit;
@@ -112,7 +111,9 @@ constexpr PawnMasks BuildPawnMasks() {
                 }
             }
             // Files b to g, in the enemy's half.
-            if (file >= 1 && file <= 6 && row <= 3) masks.outpostValue[side][index] = knightOutpostTable[TableIndex(square, colour)];
+            if (file >= 1 && file <= 6 && row <= 3) {
+                masks.outpostValue[side][index] = knightOutpostTable[TableIndex(square, colour)];
+            }
         }
     }
     return masks;
@@ -120,39 +121,10 @@ constexpr PawnMasks BuildPawnMasks() {
 
 constexpr PawnMasks pawnMasks = BuildPawnMasks();
 
-
-// The board's 64 squares packed two ranks to a 16-byte word.
-struct PackedBoard {
-    __m128i ranks[4];
-};
-
-PackedBoard PackBoard() {
-    PackedBoard packed;
-    const uint8_t* cell = Board();
-    for (int pair = 0; pair < 4; ++pair) {
-        packed.ranks[pair] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair)),
-                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair + 16)));
-    }
-    return packed;
-}
-
-// The squares whose byte, masked with mask, equals value: sixteen squares
-// compared at a time.
-SquareSet SquaresMatching(const PackedBoard& packed, int mask, int value) {
-    const __m128i masks = _mm_set1_epi8(static_cast<char>(mask));
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
-    SquareSet set = 0;
-    for (int pair = 0; pair < 4; ++pair) {
-        const __m128i equal = _mm_cmpeq_epi8(_mm_and_si128(packed.ranks[pair], masks), wanted);
-        set |= static_cast<SquareSet>(_mm_movemask_epi8(equal)) << (16 * pair);
-    }
-    return set;
-}
-
 // Finds the squares of every piece code without a branch per square, by
 // type and by colour, and counts the pieces into pieceTypeCounts.
 void ScanBoard(BoardSets& sets) {
-    const PackedBoard packed = PackBoard();
+    const PackedBoard packed = PackBoard(Board());
     sets.occupied = ~SquaresMatching(packed, 0xFF, 0);
     sets.side[0] = SquaresMatching(packed, WHITE, WHITE);
     sets.side[1] = sets.occupied & ~sets.side[0];
@@ -193,7 +165,7 @@ int32_t PawnStructureCost(SquareSet pawns) {
     const SquareSet twice = files.twice & FIRST_RANK;
     const SquareSet thrice = files.thrice & FIRST_RANK;
     int32_t cost = DOUBLED_PAWNS * CountSquares(twice & ~thrice) + TRIPLED_PAWNS * CountSquares(thrice);
-    const SquareSet isolated = once & ~(AdjacentFiles(once));
+    const SquareSet isolated = once & ~AdjacentFiles(once);
     if (isolated != 0) cost += ISOLATED_PAWN * CountSquares(pawns & (FILE_A_SET * isolated));
     return cost;
 }
@@ -228,7 +200,8 @@ int PassedPawnBonus(const BoardSets& sets, int index) {
 template <int SIDE>
 int32_t PawnTerms(const BoardSets& sets) {
     constexpr int mirror = SIDE == 0 ? 0 : 56;  // TableIndex for the side
-    int32_t score = -PawnStructureCost(sets.Of(SIDE, PAWN)) - UNSUPPORTED_PAWN * CountSquares(UnsupportedPawns<SIDE>(sets));
+    int32_t score = -PawnStructureCost(sets.Of(SIDE, PAWN)) -
+                    UNSUPPORTED_PAWN * CountSquares(UnsupportedPawns<SIDE>(sets));
     for (SquareSet set = sets.Of(SIDE, PAWN); set != 0; set &= set - 1) score += pawnTable[LowestSquare(set) ^ mirror];
     for (SquareSet set = PassedPawns<SIDE>(sets); set != 0; set &= set - 1) {
         score += PassedPawnBonus<SIDE>(sets, LowestSquare(set));
@@ -270,11 +243,13 @@ int32_t SideTerms(const BoardSets& sets) {
     }
     for (SquareSet set = sets.Of(SIDE, BISHOP); set != 0; set &= set - 1) {
         const int index = LowestSquare(set);
-        score += bishopTable[index ^ mirror] + BISHOP_MOBILITY * CountSquares(DiagonalAttacks(index, occupied) & reachable);
+        score += bishopTable[index ^ mirror] +
+                 BISHOP_MOBILITY * CountSquares(DiagonalAttacks(index, occupied) & reachable);
     }
     for (SquareSet set = sets.Of(SIDE, ROOK); set != 0; set &= set - 1) {
         const int index = LowestSquare(set);
-        score += rookTable[index ^ mirror] + ROOK_MOBILITY * CountSquares(OrthogonalAttacks(index, occupied) & reachable) +
+        score += rookTable[index ^ mirror] +
+                 ROOK_MOBILITY * CountSquares(OrthogonalAttacks(index, occupied) & reachable) +
                  RookFileBonus(sets, SIDE, index);
     }
     for (SquareSet set = sets.Of(SIDE, QUEEN); set != 0; set &= set - 1) {

@@ -10,7 +10,10 @@ void* AllocateHashTables() {
     if (logfile) LogPrintf("allocating hash table of %ld (%dMB) size\n", static_cast<long>(bytes), static_cast<int>(bytes >> 20));
     hashTable = static_cast<HashEntry*>(AllocateTableMemory(bytes));
     evalCache = static_cast<EvalCacheEntry*>(AllocateTableMemory(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
-    hashTableClean = hashTable != nullptr;
+    // The memory comes zero-filled, but the clear writes it once all the same:
+    // the pages are then in place before the first search instead of being
+    // faulted in on its clock.
+    hashTableClean = false;
     if (hashTable != nullptr) ClearHashTables();
     return hashTable;
 }

@@ -8,6 +8,7 @@
 
 #include "board/fen.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
 #include "tools/bench/bench.h"
 
 namespace {
@@ -24,6 +25,7 @@ int RunEvalBench(const std::vector<std::string>& arguments) {
     int64_t evaluations = 0;
     int64_t scoreTotal = 0;  // sum of the scores from White's view: a signature of the evaluation
     auto start = std::chrono::steady_clock::now();
+    const uint32_t cpuStart = ProcessMilliseconds();
     for (const std::string& fen : BenchPositions()) {
         if (ParseFen(fen.c_str(), searchPosition, nullptr) != 0) {
             std::fprintf(stderr, "bad bench position: %s\n", fen.c_str());
@@ -37,9 +39,12 @@ int RunEvalBench(const std::vector<std::string>& arguments) {
         }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const uint32_t cpuMs = ProcessMilliseconds() - cpuStart;
     std::printf("evaluations %lld, score total %lld, %.3f s, %.0f evaluations/s\n",
                 static_cast<long long>(evaluations), static_cast<long long>(scoreTotal), seconds,
                 evaluations / seconds);
+    std::printf("processor time %u ms, %.0f evaluations per processor second\n", cpuMs,
+                cpuMs > 0 ? evaluations * 1000.0 / cpuMs : 0.0);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/keys.h"
 #include "board/rules.h"
+#include "platform/platform.h"
 #include "tools/bench/bench.h"
 
 namespace {
@@ -32,6 +33,7 @@ int RunPerft(const std::vector<std::string>& arguments) {
     std::printf("perft depth %d\n", depth);
     uint64_t totalLeaves = 0;
     double totalMs = 0;
+    uint32_t totalCpuMs = 0;
     int number = 0;
     for (const std::string& fen : BenchPositions()) {
         ++number;
@@ -40,14 +42,18 @@ int RunPerft(const std::vector<std::string>& arguments) {
             return 1;
         }
         auto start = std::chrono::steady_clock::now();
+        const uint32_t cpuStart = ProcessMilliseconds();
         uint32_t leaves = Perft(depth);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        totalCpuMs += ProcessMilliseconds() - cpuStart;
         totalLeaves += leaves;
         totalMs += ms;
         std::printf("%2d %12u leaves %9.1f ms  %s\n", number, leaves, ms, fen.c_str());
     }
     std::printf("total %llu leaves in %.0f ms, %.1f M leaves/s\n", static_cast<unsigned long long>(totalLeaves), totalMs,
                 totalMs > 0 ? totalLeaves / totalMs / 1000.0 : 0.0);
+    std::printf("processor time %u ms, %.1f M leaves per processor second\n", totalCpuMs,
+                totalCpuMs > 0 ? static_cast<double>(totalLeaves) / totalCpuMs / 1000.0 : 0.0);
     return 0;
 }
 

@@ -1,11 +1,13 @@
-// Sets of squares as 64-bit words for the evaluation: bit Index64(square),
-// so a8 is bit 0, h8 bit 7 and h1 bit 63. The evaluation builds them from
-// the board in one scan and answers its questions about files, pawns and
-// mobility with a few masks instead of walking the board square by square.
+// Sets of squares as 64-bit words: bit Index64(square), so a8 is bit 0, h8
+// bit 7 and h1 bit 63. Built from the board sixteen squares at a time, they
+// answer questions about files, pawns, mobility and the first piece along a
+// ray with a few masks instead of walking the board square by square.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include <emmintrin.h>
 
 #include "board/position.h"
 
@@ -124,16 +126,50 @@ inline SquareSet DiagonalAttacks(int index64, SquareSet occupied) {
            RayAttacks<8>(index64, occupied);
 }
 
-constexpr std::array<SquareSet, 64> BuildKnightTargets() {
+// The squares one of steps (entries 1-8) leads to from each square.
+constexpr std::array<SquareSet, 64> BuildStepTargets(const int (&steps)[9]) {
     std::array<SquareSet, 64> targets{};
     for (int index = 0; index < 64; ++index) {
         const int start = 16 * (index >> 3) + (index & 7);
         for (int step = 1; step <= 8; ++step) {
-            if (OnBoard(start + knightSteps[step])) targets[index] |= SquareBit64(Index64(start + knightSteps[step]));
+            if (OnBoard(start + steps[step])) targets[index] |= SquareBit64(Index64(start + steps[step]));
         }
     }
     return targets;
 }
 
-// The squares a knight on index64 steps to.
-inline constexpr std::array<SquareSet, 64> knightTargets = BuildKnightTargets();
+// The squares a knight, respectively a king, on index64 steps to.
+inline constexpr std::array<SquareSet, 64> knightTargets = BuildStepTargets(knightSteps);
+inline constexpr std::array<SquareSet, 64> kingTargets = BuildStepTargets(kingDirections);
+
+// The board's 64 squares packed two ranks to a 16-byte word (SSE2, part of
+// every x86-64 processor).
+struct PackedBoard {
+    __m128i ranks[4];
+};
+
+inline PackedBoard PackBoard(const uint8_t* cell) {
+    PackedBoard packed;
+    for (int pair = 0; pair < 4; ++pair) {
+        const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair));
+        const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + 32 * pair + 16));
+        packed.ranks[pair] = _mm_unpacklo_epi64(upper, lower);
+    }
+    return packed;
+}
+
+// The squares whose byte, masked with mask, equals value: sixteen squares
+// compared at a time.
+inline SquareSet SquaresMatching(const PackedBoard& packed, int mask, int value) {
+    const __m128i masks = _mm_set1_epi8(static_cast<char>(mask));
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    SquareSet set = 0;
+    for (int pair = 0; pair < 4; ++pair) {
+        const __m128i equal = _mm_cmpeq_epi8(_mm_and_si128(packed.ranks[pair], masks), wanted);
+        set |= static_cast<SquareSet>(_mm_movemask_epi8(equal)) << (16 * pair);
+    }
+    return set;
+}
+
+// The 0x88 square of a set member.
+constexpr int SquareOf(int index64) { return index64 + (index64 & ~7); }
