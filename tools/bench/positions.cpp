@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "tools/bench/bench.h"
 
 // Openings, middle games with tactics, and endgames: a mix that exercises
@@ -37,3 +39,16 @@ const std::vector<std::string>& BenchPositions() {
     };
     return positions;
 }
+
+namespace {
+
+// belvane-bench positions: the FEN texts, one a line, for runs of other
+// engines on the same positions.
+int PrintPositions(const std::vector<std::string>&) {
+    for (const std::string& fen : BenchPositions()) std::printf("%s\n", fen.c_str());
+    return 0;
+}
+
+const int registered = RegisterBenchMode({"positions", ": the FEN of every bench position, one a line", PrintPositions});
+
+}  // namespace
