@@ -263,8 +263,14 @@ int32_t SideTerms(const BoardSets& sets) {
 
 // The board scan and both sides' piece terms. Built twice, once with the
 // processor's own population count where it has one (the loader picks the
-// version), since counting squares is much of the work.
-[[gnu::flatten, gnu::target_clones("popcnt", "default")]] int32_t ScanAndScorePieces(BoardSets& sets) {
+// version), since counting squares is much of the work. Clang cannot clone
+// a flattened function, so its builds (the fuzz targets) keep one version.
+#if defined(__clang__)
+#define PIECE_TERMS_ATTRIBUTES [[gnu::flatten]]
+#else
+#define PIECE_TERMS_ATTRIBUTES [[gnu::flatten, gnu::target_clones("popcnt", "default")]]
+#endif
+PIECE_TERMS_ATTRIBUTES int32_t ScanAndScorePieces(BoardSets& sets) {
     ScanBoard(sets);
     return SideTerms<0>(sets) - SideTerms<1>(sets);
 }
