@@ -4,17 +4,9 @@
 
 #include "board/makemove.h"
 #include "tests/board/board_setup.h"
+#include "tests/board/counters.h"
 
 namespace {
-
-struct Counters {
-    int32_t white;
-    int32_t black;
-    int total;
-    bool operator==(const Counters&) const = default;
-};
-
-Counters CurrentCounters() { return {twWhite, twBlack, pieceTotal}; }
 
 // The counters recounted from the board.
 Counters Recount(const Position& position) {

@@ -17,20 +17,11 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "fuzz_support.h"
+#include "tests/board/counters.h"
 
 namespace {
 
 constexpr size_t MAX_TEXT = 300;
-
-struct Counters {
-    int32_t white;
-    int32_t black;
-    int total;
-
-    bool operator==(const Counters&) const = default;
-};
-
-Counters CurrentCounters() { return {twWhite, twBlack, pieceTotal}; }
 
 // The FEN text in a buffer of exactly the documented size.
 void CheckWrittenFen(const Position& position) {
