@@ -61,7 +61,7 @@ uint32_t KeyAfterMove(const Position& position, const Move& move) {
     return key;
 }
 
-int MakeMove(Move& move, Position& position) {
+int MakeMove(Move& move, Position& position, uint32_t keyAfter) {
     int from = move.from;
     int to = move.to;
     if (from == to) return 0;
@@ -78,7 +78,7 @@ int MakeMove(Move& move, Position& position) {
     move.savedFifty = position.nFifty();
     move.capturedPiece = static_cast<uint8_t>(target);
     move.captureSquare = static_cast<uint8_t>(to);
-    position.setHashKey(KeyAfterMove(position, move));
+    position.setHashKey(keyAfter);
 
     position.nFifty() = (TypeOf(moving) == PAWN || target != 0) ? 0 : static_cast<uint8_t>(position.nFifty() + 1);
     ShiftPiece(position, from, to);

@@ -5,8 +5,11 @@
 
 // Plays move, fills its undo fields, keeps hashKey, twWhite, twBlack and
 // pieceTotal; returns the captured piece code. The caller toggles the side.
-int MakeMove(Move& move, Position& position);
+// keyAfter is the key of the position it leads to (KeyAfterMove), for
+// callers that computed it already.
+int MakeMove(Move& move, Position& position, uint32_t keyAfter);
 // The key of the position that making move leads to, the position unchanged.
 uint32_t KeyAfterMove(const Position& position, const Move& move);
+inline int MakeMove(Move& move, Position& position) { return MakeMove(move, position, KeyAfterMove(position, move)); }
 // Takes back a move that MakeMove filled.
 void UnmakeMove(const Move& move, Position& position);

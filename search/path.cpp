@@ -5,8 +5,8 @@
 #include "board/makemove.h"
 #include "search/search.h"
 
-void PlaySearchMove(Move& move) {
-    MakeMove(move, searchPosition);
+void PlaySearchMove(Move& move, uint32_t keyAfter) {
+    MakeMove(move, searchPosition, keyAfter);
     searchSide = OtherColour(searchSide);
     move.keyAfter = searchPosition.hashKey();
     searchHistory[searchHistoryCount++] = move;

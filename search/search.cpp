@@ -212,16 +212,19 @@ int SearchMoves(MoveList& list, int count, int depth, int alpha, int beta, int i
     const Move* best = nullptr;
     int bound = HASH_UPPER;
     Move* next = &PickNextMove(list, count, 0);
-    PrefetchHash(KeyAfterMove(searchPosition, *next));
+    uint32_t nextKey = KeyAfterMove(searchPosition, *next);
+    PrefetchHash(nextKey);
     for (int i = 0; i < count; ++i) {
         Move& move = *next;
+        const uint32_t moveKey = nextKey;
         // The move after this one is known already (the list's scores stay as
         // they are), so its child's table slot loads while this one is searched.
         if (i + 1 < count) {
             next = &PickNextMove(list, count, i + 1);
-            PrefetchHash(KeyAfterMove(searchPosition, *next));
+            nextKey = KeyAfterMove(searchPosition, *next);
+            PrefetchHash(nextKey);
         }
-        PlaySearchMove(move);
+        PlaySearchMove(move, moveKey);
         const int score = SearchChild(move, i, count, depth, alpha, beta, inCheck, childLine);
         TakeBackSearchMove(move);
         if (SearchStopped()) return alpha;

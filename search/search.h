@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/makemove.h"
 #include "board/position.h"
 #include "driver/engine_state.h"
 
@@ -66,8 +67,10 @@ inline int SearchStopped() {
     return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT;
 }
 
-// Makes a move of searchSide on searchPosition, one ply down the path.
-void PlaySearchMove(Move& move);
+// Makes a move of searchSide on searchPosition, one ply down the path;
+// keyAfter is the key it leads to (KeyAfterMove).
+void PlaySearchMove(Move& move, uint32_t keyAfter);
+inline void PlaySearchMove(Move& move) { PlaySearchMove(move, KeyAfterMove(searchPosition, move)); }
 // Takes back the move PlaySearchMove made.
 void TakeBackSearchMove(const Move& move);
 
