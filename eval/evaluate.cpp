@@ -78,7 +78,7 @@ struct BoardSets {
     SquareSet side[2];  // White, Black
     SquareSet occupied;
 
-    SquareSet Of(int side, int type) const { return pieces[(side == 0 ? WHITE : BLACK) | type]; }
+    SquareSet Of(int sideIndex, int type) const { return pieces[(sideIndex == 0 ? WHITE : BLACK) | type]; }
 };
 
 // Masks of one side's pawn and knight rules, by side and square (Index64),

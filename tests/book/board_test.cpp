@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"a pawn on the last rank stays a pawn",
                  "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8",
                  {{"a8", 'P'}, {"b7", '.'}}}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<MoveCase>& testInfo) {
+        std::string name = testInfo.param.name;
         for (char& c : name) {
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         }

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"xboard", "perft", "perft 0"},
                   "Error (perft needs a depth of 1 or more): perft\nError (perft needs a depth of 1 or more): perft 0\n"},
         ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Protocol, QuitAndEndOfInputEndWithStatusZero) {
     int status = -1;

@@ -15,7 +15,7 @@ constexpr char DRAWN = 0;  // the stored byte of a draw
 // Real 3-piece tables (Debian's files for schemes 1 to 4, re-encoded ones
 // otherwise) and all-draw 4- and 5-piece tables for the self-test.
 struct TablebaseFolder {
-    explicit TablebaseFolder(int scheme, bool withFivePieces = true) : scheme(scheme) {
+    explicit TablebaseFolder(int compression, bool withFivePieces = true) : scheme(compression) {
         if (scheme < 1 || scheme > 4) tbtest::WriteReencodedTables(files.path, scheme);
         std::vector<const char*> synthetic = {"kpkp"};
         if (withFivePieces) synthetic.push_back("kppkp");

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"mateInOneBlack", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "\nmove a8a1\n0-1 {Checkmate}\n"},
                       EndCase{"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}\n"},
                       EndCase{"mated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "I lost\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Resigning, FourthLostMoveInARowResigns) {
     EngineSession session("resign=600\n");

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  MATE_SCORE - 5},
                       TacticCase{"r3k3/ppp5/8/1N6/8/8/PPP5/4K3 w - - 0 1", 5, "b5c7", 0},
                       TacticCase{"3rk3/8/8/3r4/8/8/3R4/3RK3 w - - 0 1", 5, "d2d5", 0}),
-    [](const ::testing::TestParamInfo<TacticCase>& info) { return std::string(info.param.bestMove); });
+    [](const ::testing::TestParamInfo<TacticCase>& testInfo) { return std::string(testInfo.param.bestMove); });
 
 TEST_F(SearchTest, MatedRootLeavesNoLine) {
     SetUpPosition("r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4");

@@ -155,6 +155,6 @@ TEST_P(Consistency, EveryLegalPositionAgreesWithItsSuccessors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePieces, Consistency, ::testing::Values(PC_QUEEN, PC_ROOK, PC_BISHOP, PC_KNIGHT, PC_PAWN),
-                         [](const auto& info) { return std::string(1, "-pnbrqk"[info.param]) + "k"; });
+                         [](const auto& testInfo) { return std::string(1, "-pnbrqk"[testInfo.param]) + "k"; });
 
 }  // namespace

@@ -335,6 +335,6 @@ TEST_P(FamilyIndexing, IndexesAreInRangeSymmetricAndDistinct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFamilies, FamilyIndexing, ::testing::ValuesIn(layouts),
-                         [](const auto& info) { return std::string(indexFamilies[info.param.family].name); });
+                         [](const auto& testInfo) { return std::string(indexFamilies[testInfo.param.family].name); });
 
 }  // namespace
