@@ -2,6 +2,8 @@
 // and which give check. Pins, checkers and lines to the enemy king are found
 // once per position, so most moves are judged with a few table lookups; king
 // moves test their destination and en passant is played out on the board.
+#include "board/legality.h"
+
 #include <cstring>
 
 #include "board/attacks.h"

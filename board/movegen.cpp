@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/bitboards.h"
+#include "board/legality.h"
 
 static_assert(std::endian::native == std::endian::little, "the board scan reads a rank as one little-endian word");
 

@@ -12,11 +12,6 @@ int GenerateMoves(Position& position, int colour, int capturesOnly, MoveList& li
 // The pseudo-legal pass alone: every move of colour in generation order,
 // legality not yet tested.
 void GeneratePseudoLegalMoves(const Position& position, int colour, int capturesOnly, MoveList& list);
-// The legality pass alone: flags illegal moves and checks, keeps length and order.
-void MarkIllegalAndChecks(Position& position, MoveList& list, int* legalCount, int colour);
-// The legality pass with the illegal moves removed at once (order kept);
-// returns the new count.
-int KeepLegalMoves(Position& position, MoveList& list, int colour);
 // Coordinate text ("e2e4", "e7e8Q"), with "move " in front when prefix is set.
 char* MoveToText(const Move& move, char* buffer, int prefix);
 constexpr int MOVE_TEXT_SIZE = 12;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "tests/board/board_setup.h"
 
@@ -257,7 +258,7 @@ class GenerationAgainstReference : public ::testing::TestWithParam<const char*> 
 
 TEST_P(GenerationAgainstReference, EveryListOfTheTreeIsIdentical) {
     Position position;
-    SetUpPosition(GetParam(), position);
+    LoadPosition(GetParam(), position);
     int positions = 0;
     EXPECT_EQ(CompareTree(position, nSideToMove, 3, &positions), "");
     EXPECT_GT(positions, 1);
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, GenerationAgainstReference, ::testing::ValuesIn(
 // More than 250 pseudo-legal moves: the first 250 in generation order stay.
 TEST(GenerationAgainstReference, FullListKeepsTheFirstMovesInOrder) {
     Position position;
-    SetUpPosition("QQ1QQQ2/1Q4QQ/Q3Q3/Q1Q4Q/Q4Q1Q/3Q3Q/QQ4Q1/k1QQQ2K w - - 0 1", position);
+    LoadPosition("QQ1QQQ2/1Q4QQ/Q3Q3/Q1Q4Q/Q4Q1Q/3Q3Q/QQ4Q1/k1QQQ2K w - - 0 1", position);
     ReferenceGenerator reference{position, WHITE, 0, {}};
     reference.Run();
     ASSERT_GT(reference.moves.size(), static_cast<size_t>(MAX_MOVES));
