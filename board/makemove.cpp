@@ -1,5 +1,8 @@
 #include "board/makemove.h"
 
+#include <cassert>
+
+#include "board/consistency.h"
 #include "board/keys.h"
 
 namespace {
@@ -19,6 +22,23 @@ constexpr int RightsLostAt(int square) {
 }
 
 int32_t& MaterialOf(int colour) { return colour == WHITE ? twWhite : twBlack; }
+
+// The undo fields every ply step saves.
+void SaveState(Move& record, const Position& position) {
+    record.savedKey = position.hashKey();
+    record.savedCastleRights = position.castleRights();
+    record.savedEpPawnSquare = position.epPawnSquare();
+    record.savedInCheck = position.inCheck();
+    record.savedFifty = position.nFifty();
+}
+
+void RestoreState(const Move& record, Position& position) {
+    position.castleRights() = record.savedCastleRights;
+    position.epPawnSquare() = record.savedEpPawnSquare;
+    position.inCheck() = record.savedInCheck;
+    position.nFifty() = record.savedFifty;
+    position.setHashKey(record.savedKey);
+}
 
 void ShiftPiece(Position& position, int from, int to) {
     position.cell[to] = position.cell[from];
@@ -71,11 +91,7 @@ int MakeMove(Move& move, Position& position, uint32_t keyAfter) {
     int colour = ColourOf(moving);
     int target = cell[to];
 
-    move.savedKey = position.hashKey();
-    move.savedCastleRights = position.castleRights();
-    move.savedEpPawnSquare = position.epPawnSquare();
-    move.savedInCheck = position.inCheck();
-    move.savedFifty = position.nFifty();
+    SaveState(move, position);
     move.capturedPiece = static_cast<uint8_t>(target);
     move.captureSquare = static_cast<uint8_t>(to);
     position.setHashKey(keyAfter);
@@ -118,6 +134,7 @@ int MakeMove(Move& move, Position& position, uint32_t keyAfter) {
         MaterialOf(colour) += pieceValue[TypeOf(promoted)] - pieceValue[PAWN];
     }
 
+    assert(PositionIsConsistent(position, OtherColour(colour)));
     return move.capturedPiece;
 }
 
@@ -129,11 +146,7 @@ void UnmakeMove(const Move& move, Position& position) {
     cell[to] = 0;
     cell[move.captureSquare] = move.capturedPiece;
 
-    position.castleRights() = move.savedCastleRights;
-    position.epPawnSquare() = move.savedEpPawnSquare;
-    position.inCheck() = move.savedInCheck;
-    position.nFifty() = move.savedFifty;
-    position.setHashKey(move.savedKey);
+    RestoreState(move, position);
 
     int moving = cell[from];
     int colour = ColourOf(moving);
@@ -157,5 +170,23 @@ void UnmakeMove(const Move& move, Position& position) {
     if (move.flags & MOVE_CASTLE_QUEEN) {
         cell[homeRow] = static_cast<uint8_t>(colour | ROOK);
         cell[homeRow + 3] = 0;
-    }
+    }    assert(PositionIsConsistent(position, colour));
 }
+
+uint32_t KeyAfterNullMove(const Position& position) {
+    const uint32_t key = position.hashKey() ^ SideKey(WHITE) ^ SideKey(BLACK);
+    const int epSquare = position.epPawnSquare();
+    return epSquare != NO_SQUARE ? key ^ EnPassantKey(epSquare) : key;
+}
+
+void MakeNullMove(Move& record, Position& position) {
+    record = Move{};
+    record.flags = MOVE_NULL;
+    SaveState(record, position);
+    position.setHashKey(KeyAfterNullMove(position));
+    ++position.nFifty();
+    position.inCheck() = 0;
+    position.epPawnSquare() = NO_SQUARE;
+}
+
+void UnmakeNullMove(const Move& record, Position& position) { RestoreState(record, position); }

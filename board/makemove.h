@@ -13,3 +13,12 @@ uint32_t KeyAfterMove(const Position& position, const Move& move);
 inline int MakeMove(Move& move, Position& position) { return MakeMove(move, position, KeyAfterMove(position, move)); }
 // Takes back a move that MakeMove filled.
 void UnmakeMove(const Move& move, Position& position);
+
+// The key after passing the move: the other side to move, no en passant.
+uint32_t KeyAfterNullMove(const Position& position);
+// Passes the move: record becomes a null-move record (MOVE_NULL) holding the
+// same undo fields as a made move; no en passant, one more ply towards the
+// fifty-move rule, not in check. The caller toggles the side.
+void MakeNullMove(Move& record, Position& position);
+// Takes back a pass that MakeNullMove recorded.
+void UnmakeNullMove(const Move& record, Position& position);

@@ -5,6 +5,9 @@
 
 #include "board/position.h"
 
+// Plies without a capture or a pawn move that draw the game.
+constexpr int FIFTY_MOVE_PLIES = 100;
+
 // 1 when key occurs at least twice among the earlier GameHistory entries.
 int IsThirdRepetition(uint32_t key);
 // 1 when no queen, rook or pawn is left and at most one minor piece.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "search/search.h"
+#include "search/types.h"
 
 constexpr int ASPIRATION_HALF_WIDTH = 40;
 constexpr int ASPIRATION_STEP = 110;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "search/search.h"
+#include "search/types.h"
 
 HashEntry* hashTable = nullptr;
 uint32_t hashEntries = 0;

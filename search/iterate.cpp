@@ -4,6 +4,7 @@
 
 #include "search/aspiration.h"
 #include "search/hash.h"
+#include "search/node.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"

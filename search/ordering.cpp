@@ -3,7 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "search/search.h"
+#include "search/search.h"  // previousLine
+#include "search/types.h"
 
 int32_t historyTable[128][128];
 KillerSlot killerMoves[KILLER_PLIES][2];

@@ -1,6 +1,7 @@
 // Node entry: the node counter, the input poll and the time test.
 #include "driver/clock.h"
 #include "driver/input.h"
+#include "search/node.h"
 #include "search/search.h"
 
 int EnterNode() {

@@ -4,8 +4,8 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "search/hash.h"
+#include "search/node.h"
 #include "search/ordering.h"
-#include "search/search.h"
 
 namespace {
 

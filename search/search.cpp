@@ -1,18 +1,18 @@
 // The full-width alpha-beta node: draws, table, tablebases, razoring, null
 // move, late move reductions, extensions and principal variation search.
-#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "driver/thinking.h"
+#include "board/rules.h"
+#include "driver/thinking_output.h"
 #include "eval/evaluate.h"
 #include "search/hash.h"
+#include "search/node.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
 
 namespace {
 
-constexpr int FIFTY_MOVE_PLIES = 100;
 constexpr int RAZOR_DEPTH = 3;
 constexpr int razorMargins[RAZOR_DEPTH + 1] = {0, 100, 400, 600};
 constexpr int NULL_MOVE_DEPTH = 2;
@@ -66,43 +66,13 @@ int ProbeTablebase(int depth, int alpha, int beta, int* score) {
     return 1;
 }
 
-// The key after passing the move: the other side to move, no en passant.
-uint32_t NullMoveKey(uint32_t key) {
-    const int epSquare = searchPosition.epPawnSquare();
-    key ^= SideKey(WHITE) ^ SideKey(BLACK);
-    return epSquare != NO_SQUARE ? key ^ EnPassantKey(epSquare) : key;
-}
-
 // Passes the move in a zero window just above beta; 1 with *score set when
 // the node is settled (a fail high, or a stop).
 int NullMoveCutoff(int depth, int alpha, int beta, uint32_t key, PvLine& childLine, int* score) {
-    Position& position = searchPosition;
-    Move record{};
-    record.flags = MOVE_NULL;
-    record.savedKey = position.hashKey();
-    record.savedCastleRights = position.castleRights();
-    record.savedEpPawnSquare = position.epPawnSquare();
-    record.savedInCheck = position.inCheck();
-    record.savedFifty = position.nFifty();
-
-    position.setHashKey(NullMoveKey(key));
-    ++position.nFifty();
-    searchSide = OtherColour(searchSide);
-    ++searchPly;
-    searchHistory[searchHistoryCount++] = record;
-    position.inCheck() = 0;
-    position.epPawnSquare() = NO_SQUARE;
-
+    Move record;
+    PlayNullMove(record);
     const int result = -Search(depth - 1 - NULL_MOVE_REDUCTION, -beta, -beta + 1, childLine, 1);
-
-    --searchHistoryCount;
-    searchSide = OtherColour(searchSide);
-    --searchPly;
-    position.setHashKey(record.savedKey);
-    position.castleRights() = record.savedCastleRights;
-    position.epPawnSquare() = record.savedEpPawnSquare;
-    position.inCheck() = record.savedInCheck;
-    position.nFifty() = record.savedFifty;
+    TakeBackSearchMove(record);
 
     if (SearchStopped()) {
         *score = alpha;
@@ -120,7 +90,7 @@ int PruneNode(int depth, int alpha, int beta, int afterNull, uint32_t key, PvLin
               int* score) {
     const bool tryNullMove = depth >= NULL_MOVE_DEPTH && nullMoveAllowed && !afterNull;
     // The null move's table slot loads while the evaluation below runs.
-    if (tryNullMove) PrefetchHash(NullMoveKey(key));
+    if (tryNullMove) PrefetchHash(KeyAfterNullMove(searchPosition));
     if (depth <= RAZOR_DEPTH) {
         const int margin = razorMargins[depth];
         const int staticScore = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);

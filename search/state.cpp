@@ -1,5 +1,6 @@
 // The search's global state, shared by its nodes, its iterations and the
 // driver.
+#include "search/node.h"
 #include "search/search.h"
 
 uint32_t nodeCount;

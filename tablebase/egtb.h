@@ -1,6 +1,9 @@
 // The tablebase service as the engine sees it.
 #pragma once
 
+// Positions with at most this many pieces are scored by the tablebases.
+constexpr int TABLEBASE_PIECES = 5;
+
 extern int egtbAvailable;
 
 // Builds the folder list, initialises the service and runs the three test probes.
