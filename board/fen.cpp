@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/attacks.h"
+#include "board/keys.h"
+
 namespace {
 
 void ClearPositionState(Position& position) {
@@ -149,6 +152,13 @@ int ParseFen(const char* text, Position& position, int32_t* fullMove) {
     int32_t number = std::atoi(field);
     if (fullMove != nullptr) *fullMove = number < 1 ? 1 : number;
     return 0;
+}
+
+int SetUpPosition(const char* text, Position& position) {
+    const int result = ParseFen(text, position, nullptr);
+    position.setHashKey(ComputeKey(position, nSideToMove));
+    position.inCheck() = static_cast<uint8_t>(IsInCheck(position, nSideToMove));
+    return result;
 }
 
 char* WriteFen(const Position& position, char* buffer) {

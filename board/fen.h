@@ -13,5 +13,9 @@ constexpr int FEN_TEXT_SIZE = 86;  // longest text written, with its terminating
 // (whatever was filled in before the rejection stays).
 int ParseFen(const char* text, Position& position, int32_t* fullMove);
 
+// A position from FEN as the game commands set one up: ParseFen, then the
+// key for nSideToMove and the check flag. Returns ParseFen's result.
+int SetUpPosition(const char* text, Position& position);
+
 // Writes the FEN of the record (side from nSideToMove) and returns buffer.
 char* WriteFen(const Position& position, char* buffer);

@@ -59,7 +59,7 @@ void HandleLevel() {
     char baseTime[INPUT_LINE_SIZE];
     int moves = 0;
     int increment = 0;
-    int fields = std::sscanf(inputLine, "%255s %d %255s %d", word, &moves, baseTime, &increment);
+    int fields = std::sscanf(inputLine, INPUT_WORD " %d " INPUT_WORD " %d", word, &moves, baseTime, &increment);
     // A line without the increment means none; one without the move count changes nothing.
     if (fields >= 2) {
         nLevelMoves = moves;

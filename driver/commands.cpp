@@ -52,7 +52,7 @@ void Acknowledge(const char* word) { LogPrintf("< Finished %s\n", word); }
 void Protover() {
     char word[INPUT_LINE_SIZE];
     int version = 0;
-    std::sscanf(inputLine, "%255s %d", word, &version);
+    std::sscanf(inputLine, INPUT_WORD " %d", word, &version);
     if (version == 2) {
         std::printf("feature done=0\n");
         std::printf("feature setboard=1 playother=1 draw=0\n");

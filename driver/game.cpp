@@ -56,7 +56,7 @@ void ResetGame(Position& position) {
 bool AnnounceDraw() {
     if (IsThirdRepetition(gamePosition.hashKey())) {
         Announce("1/2-1/2 {Draw by Repetition}\n");
-    } else if (gamePosition.nFifty() >= 100) {
+    } else if (gamePosition.nFifty() >= FIFTY_MOVE_PLIES) {
         Announce("1/2-1/2 {Draw by 50-move rule}\n");
     } else if (IsInsufficientMaterial(gamePosition)) {
         Announce("1/2-1/2 {Draw by Insufficient Material}\n");
@@ -112,6 +112,15 @@ void TakeBackMove() {
     nSideToMove = OtherColour(nSideToMove);
 }
 
+int SetUpGame(const char* fen) {
+    NewGame(gamePosition);
+    const int result = SetUpPosition(fen, gamePosition);
+    // A rejected position leaves the start position, not a half-filled board.
+    if (result != 0) ResetGame(gamePosition);
+    initialKey = gamePosition.hashKey();
+    return result;
+}
+
 void HandleNew() {
     NewGame(gamePosition);
     nFischerInc = 0;
@@ -128,16 +137,7 @@ void HandleSetboard() {
         bDeferredCommand = 0;
         return;
     }
-    NewGame(gamePosition);
-    if (ParseFen(inputLine + std::strlen(commandWord) + 1, gamePosition, nullptr) != 0) {
-        // A rejected position leaves the start position, not a half-filled board.
-        std::printf("tellusererror Illegal position\n");
-        ResetGame(gamePosition);
-    }
-    uint32_t key = ComputeKey(gamePosition, nSideToMove);
-    initialKey = key;
-    gamePosition.setHashKey(key);
-    gamePosition.inCheck() = static_cast<uint8_t>(IsInCheck(gamePosition, nSideToMove));
+    if (SetUpGame(inputLine + std::strlen(commandWord) + 1) != 0) std::printf("tellusererror Illegal position\n");
     nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished setboard\n");
@@ -202,7 +202,7 @@ void HandlePerft() {
     searchSide = nSideToMove;
     char word[INPUT_LINE_SIZE];
     int depth = 0;
-    if (std::sscanf(inputLine, "%255s %d", word, &depth) < 2 || depth < 1) {
+    if (std::sscanf(inputLine, INPUT_WORD " %d", word, &depth) < 2 || depth < 1) {
         std::printf("Error (perft needs a depth of 1 or more): %s", inputLine);
         ShowPrompt();
         return;
@@ -218,7 +218,7 @@ void HandleEval() {
     searchPosition = gamePosition;
     searchSide = nSideToMove;
     int score;
-    if (pieceTotal <= 5 && egtbAvailable) {
+    if (pieceTotal <= TABLEBASE_PIECES && egtbAvailable) {
         score = egtbProbeScore(0);
     } else {
         score = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);

@@ -12,6 +12,10 @@ void TakeBackMove();
 // 1 when the game record has no room for another move.
 int GameRecordFull();
 
+// A new game from the position of fen, as "setboard" sets it up; returns
+// 0, or -1 when the text is rejected and the game is at the start position.
+int SetUpGame(const char* fen);
+
 void HandleNew();
 void HandleSetboard();
 void HandleMove();

@@ -24,7 +24,7 @@ int ReadLine(int mayBlock) {
     if (!StdinReadLine(inputLine, INPUT_LINE_SIZE)) return -1;
     // An empty line, or one of blanks only, carries no command.
     char word[INPUT_LINE_SIZE];
-    if (std::sscanf(inputLine, "%255s", word) != 1) return 0;
+    if (std::sscanf(inputLine, INPUT_WORD, word) != 1) return 0;
     LogPrintf("> Received %s", inputLine);
     std::snprintf(commandWord, sizeof commandWord, "%s", word);
     return 1;

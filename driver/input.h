@@ -1,7 +1,13 @@
 // Command input and dispatch.
 #pragma once
 
-constexpr int INPUT_LINE_SIZE = 256;
+// Lines are read in pieces of at most INPUT_WORD_WIDTH characters; INPUT_WORD
+// is the scanf conversion of one word of such a line ("%255s").
+#define INPUT_WORD_WIDTH 255
+#define INPUT_STRINGIFY(text) #text
+#define INPUT_WORD_FORMAT(width) "%" INPUT_STRINGIFY(width) "s"
+#define INPUT_WORD INPUT_WORD_FORMAT(INPUT_WORD_WIDTH)
+constexpr int INPUT_LINE_SIZE = INPUT_WORD_WIDTH + 1;
 
 extern char inputLine[INPUT_LINE_SIZE];
 extern char commandWord[INPUT_LINE_SIZE];

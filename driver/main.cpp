@@ -6,7 +6,7 @@
 #include "driver/game.h"
 #include "driver/input.h"
 #include "driver/settings.h"
-#include "driver/think.h"
+#include "driver/think_sequence.h"
 #include "search/hash.h"
 #include "tablebase/egtb.h"
 

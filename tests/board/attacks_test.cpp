@@ -19,7 +19,7 @@ class SquareAttacks : public ::testing::TestWithParam<AttackCase> {};
 TEST_P(SquareAttacks, Answer) {
     const AttackCase& c = GetParam();
     Position position;
-    SetUpPosition(c.fen, position);
+    LoadPosition(c.fen, position);
     EXPECT_EQ(IsSquareAttacked(position, c.square, c.colour), c.expected) << c.why;
 }
 
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IsInCheck, UsesTheKingCell) {
     Position position;
-    SetUpPosition("4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", position);
+    LoadPosition("4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", position);
     EXPECT_EQ(IsInCheck(position, BLACK), 1);
     EXPECT_EQ(IsInCheck(position, WHITE), 0);
     EXPECT_EQ(position.inCheck(), 1);

@@ -12,15 +12,11 @@
 #include "board/movegen.h"
 
 // Fills position from fen with its key and check flag; nSideToMove is set.
-inline void SetUpPosition(const char* fen, Position& position) {
-    ASSERT_EQ(ParseFen(fen, position, nullptr), 0) << fen;
-    position.setHashKey(ComputeKey(position, nSideToMove));
-    position.inCheck() = static_cast<uint8_t>(IsInCheck(position, nSideToMove));
-}
+inline void LoadPosition(const char* fen, Position& position) { ASSERT_EQ(SetUpPosition(fen, position), 0) << fen; }
 
 // Sets up searchPosition and searchSide from fen.
 inline void SetUpSearch(const char* fen) {
-    SetUpPosition(fen, searchPosition);
+    LoadPosition(fen, searchPosition);
     searchSide = nSideToMove;
 }
 

@@ -49,7 +49,7 @@ class MakeUnmakeTree : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MakeUnmakeTree, KeyCountersAndBytes) {
     Position position;
-    SetUpPosition(GetParam(), position);
+    LoadPosition(GetParam(), position);
     EXPECT_EQ(CheckTree(position, nSideToMove, 3), "");
 }
 
@@ -72,7 +72,7 @@ Move Play(Position& position, const char* text) {
 
 TEST(MakeMove, DoublePawnStepSetsTheEnPassantPawn) {
     Position position;
-    SetUpPosition(START_POSITION, position);
+    LoadPosition(START_POSITION, position);
     uint32_t keyBefore = position.hashKey();
     Play(position, "e2e4");
     EXPECT_EQ(position.epPawnSquare(), 68);
@@ -92,7 +92,7 @@ class CastlingRights : public ::testing::TestWithParam<RightsCase> {};
 TEST_P(CastlingRights, ClearedByTheSquaresTouched) {
     const RightsCase& c = GetParam();
     Position position;
-    SetUpPosition(c.fen, position);
+    LoadPosition(c.fen, position);
     Play(position, c.move);
     EXPECT_EQ(position.castleRights(), c.rightsAfter) << c.move;
     EXPECT_EQ(position.hashKey(), ComputeKey(position, nSideToMove)) << c.move;
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CastlingRights,
 
 TEST(MakeMove, CastlingMovesTheRookAndUnmakeReturnsIt) {
     Position position;
-    SetUpPosition("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", position);
+    LoadPosition("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", position);
     Position before = position;
     Move move = Play(position, "e8c8");
     EXPECT_EQ(position.cell[3], BLACK | ROOK);
@@ -120,7 +120,7 @@ TEST(MakeMove, CastlingMovesTheRookAndUnmakeReturnsIt) {
 
 TEST(MakeMove, EnPassantCapture) {
     Position position;
-    SetUpPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 7 1", position);
+    LoadPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 7 1", position);
     Move move = Play(position, "e5d6");
     EXPECT_EQ(position.nFifty(), 0);
     EXPECT_EQ(move.captureSquare, 0x33);  // d5, not d6
@@ -132,7 +132,7 @@ TEST(MakeMove, EnPassantCapture) {
 
 TEST(MakeMove, CapturingPromotionToAKnight) {
     Position position;
-    SetUpPosition("2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", position);
+    LoadPosition("2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", position);
     int32_t white = twWhite;
     int32_t black = twBlack;
     Move move = Play(position, "b7c8N");
@@ -148,7 +148,7 @@ TEST(MakeMove, CapturingPromotionToAKnight) {
 
 TEST(MakeMove, FiftyMoveCounter) {
     Position position;
-    SetUpPosition("4k3/8/8/8/8/8/4P3/R3K3 w - - 41 1", position);
+    LoadPosition("4k3/8/8/8/8/8/4P3/R3K3 w - - 41 1", position);
     Play(position, "a1a5");
     EXPECT_EQ(position.nFifty(), 42);
     Play(position, "e8d7");
@@ -158,7 +158,7 @@ TEST(MakeMove, FiftyMoveCounter) {
 
 TEST(MakeMove, SameSquaresChangeNothing) {
     Position position;
-    SetUpPosition(KIWIPETE, position);
+    LoadPosition(KIWIPETE, position);
     Position before = position;
     Counters counters = CurrentCounters();
     Move move{};

@@ -15,7 +15,7 @@ std::vector<std::string> Texts(const MoveList& list) {
 
 std::vector<std::string> LegalMoves(const char* fen, int capturesOnly = 0) {
     Position position;
-    SetUpPosition(fen, position);
+    LoadPosition(fen, position);
     MoveList list;
     GenerateMoves(position, nSideToMove, capturesOnly, list);
     return Texts(list);
@@ -33,7 +33,7 @@ TEST(GenerateMoves, StartPositionOrder) {
                                          "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1c3", "b1a3", "g1h3", "g1f3"};
     EXPECT_EQ(LegalMoves(START_POSITION), expected);
     Position position;
-    SetUpPosition(START_POSITION, position);
+    LoadPosition(START_POSITION, position);
     MoveList list;
     EXPECT_EQ(GenerateMoves(position, BLACK, 0, list), 20);
     EXPECT_EQ(MoveText(list.moves[0]), "b8a6");  // the black knights come first in index order
@@ -66,7 +66,7 @@ class MoveScores : public ::testing::TestWithParam<ScoreCase> {};
 TEST_P(MoveScores, FlagsAndOrderingScore) {
     const ScoreCase& c = GetParam();
     Position position;
-    SetUpPosition(c.fen, position);
+    LoadPosition(c.fen, position);
     MoveList list;
     GenerateMoves(position, nSideToMove, 0, list);
     const Move* move = FindMove(list, c.move);
@@ -115,7 +115,7 @@ TEST(GenerateMoves, CheckEvasions) {
 
 TEST(GenerateMoves, EnPassantOnlyAgainstTheEnemyPawn) {
     Position position;
-    SetUpPosition("4k3/8/8/8/3PP3/8/8/4K3 b - e3 0 1", position);
+    LoadPosition("4k3/8/8/8/3PP3/8/8/4K3 b - e3 0 1", position);
     MoveList list;
     GenerateMoves(position, WHITE, 0, list);  // e4, the en-passant pawn, is White's own
     for (int index = 0; index < list.count; ++index) EXPECT_FALSE(list.moves[index].flags & MOVE_EN_PASSANT);
@@ -134,7 +134,7 @@ TEST(GenerateMoves, EnPassantOnlyOntoAnEmptySquare) {
     } cases[] = {{"4k3/8/8/8/pPp5/1n6/8/4K3 b - b3 0 1", 0}, {"4k3/8/8/8/pPp5/1N6/8/4K3 b - b3 0 1", 2}};
     for (const auto& c : cases) {
         Position position;
-        SetUpPosition(c.fen, position);
+        LoadPosition(c.fen, position);
         MoveList list;
         GenerateMoves(position, BLACK, 0, list);
         int capturesOnB3 = 0;
@@ -180,7 +180,7 @@ TEST(GenerateMoves, CastlingOnlyForTheKingOnItsHomeSquare) {
     for (const char* fen : {"r3k2r/4k3/8/8/8/8/8/4K3 b kq - 0 1", "r3k2r/k7/8/8/8/8/8/4K3 b kq - 0 1",
                             "r3k2r/7k/8/8/8/8/8/4K3 b kq - 0 1"}) {
         Position position;
-        SetUpPosition(fen, position);
+        LoadPosition(fen, position);
         MoveList list;
         GenerateMoves(position, BLACK, 0, list);
         for (int index = 0; index < list.count; ++index) {
@@ -203,7 +203,7 @@ TEST(GenerateMoves, CastlingComesLastKingSideFirst) {
 
 TEST(GenerateMoves, PassingSquareTestedBeforeTheDestination) {
     Position position;
-    SetUpPosition("4k1r1/8/8/8/8/8/8/4K2R w K - 0 1", position);
+    LoadPosition("4k1r1/8/8/8/8/8/8/4K2R w K - 0 1", position);
     MoveList list;
     GeneratePseudoLegalMoves(position, WHITE, 0, list);
     EXPECT_NE(FindMove(list, "e1g1"), nullptr);  // g1 is left to the legality pass

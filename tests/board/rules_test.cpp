@@ -78,7 +78,7 @@ TEST(Repetition, StartPositionCountsFromItsSecondAppearance) {
     // third occurrence with the game's start, which is not in the history;
     // the position after ply 1 recurs after plies 5 and 9, all three recorded.
     Position position;
-    SetUpPosition(START_POSITION, position);
+    LoadPosition(START_POSITION, position);
     const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
     nGameMove = 0;
     int side = WHITE;
@@ -107,7 +107,7 @@ class InsufficientMaterial : public ::testing::TestWithParam<MaterialCase> {};
 
 TEST_P(InsufficientMaterial, Answer) {
     Position position;
-    SetUpPosition(GetParam().fen, position);
+    LoadPosition(GetParam().fen, position);
     EXPECT_EQ(IsInsufficientMaterial(position), GetParam().expected) << GetParam().fen;
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "board/fen.h"
-#include "board/keys.h"
 #include "book/book.h"
 #include "driver/engine_state.h"
 #include "driver/settings.h"
@@ -39,8 +38,7 @@ protected:
     }
 
     static void SetGame(const char* fen) {
-        ASSERT_EQ(ParseFen(fen, gamePosition, nullptr), 0);
-        gamePosition.setHashKey(ComputeKey(gamePosition, nSideToMove));
+        ASSERT_EQ(SetUpPosition(fen, gamePosition), 0);
     }
 
     // The book's answer played; returns what went to standard output.

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"fiftyMoves", {"setboard 4k3/8/8/8/8/8/8/R3K3 w - - 99 1", "a1a2"}, "1/2-1/2 {Draw by 50-move rule}\n"},
         DrawCase{"material", {"setboard 4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1d2"},
                  "1/2-1/2 {Draw by Insufficient Material}\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(GameCommands, RejectedPositionLeavesTheStartPosition) {
     std::string reply = Reply({"force", "e2e4", "setboard 4k3/8/8/8/8/8/8/4K2R w Q - 0 1", "eval"});

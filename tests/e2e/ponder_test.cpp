@@ -18,7 +18,7 @@ const std::regex PONDER_LINE(R"(\d \(([a-h][1-8][a-h][1-8][QRBN]?)\) )");
 // The FEN the engine's "eval" prints after the given moves from the start position.
 std::string FenAfter(const std::vector<std::string>& moves) {
     Position position;
-    ParseFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", position, nullptr);
+    SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", position);
     int side = WHITE;
     for (const std::string& text : moves) {
         MoveList list;
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, PonderStops,
                                            StopCase{"new", {"new"}, ""},
                                            StopCase{"setboard", {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"},
                                                     "4k3/8/8/8/8/8/4P3/4K3 w - - 0 0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(NoPondering, EasyNeverPondersAndNeitherDoesABookMove) {
     std::vector<std::string> books;

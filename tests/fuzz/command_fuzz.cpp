@@ -46,7 +46,7 @@ bool Skipped() {
     if (std::strcmp(commandWord, "perft") == 0) {
         char word[INPUT_LINE_SIZE];
         int depth = 0;
-        return std::sscanf(inputLine, "%255s %d", word, &depth) == 2 && depth > MAX_PERFT_DEPTH;
+        return std::sscanf(inputLine, INPUT_WORD " %d", word, &depth) == 2 && depth > MAX_PERFT_DEPTH;
     }
     return false;
 }
@@ -56,7 +56,7 @@ int TakeLine(const uint8_t* data, size_t length) {
     std::memcpy(inputLine, data, length);
     inputLine[length] = 0;
     char word[INPUT_LINE_SIZE];
-    if (std::sscanf(inputLine, "%255s", word) != 1) return 0;
+    if (std::sscanf(inputLine, INPUT_WORD, word) != 1) return 0;
     std::snprintf(commandWord, sizeof commandWord, "%s", word);
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "driver/game.h"
 #include "driver/settings.h"
 #include "search/hash.h"
+#include "search/node.h"
 #include "search/search.h"
 
 constexpr int TEST_HASH_ENTRIES = 1 << 16;
@@ -32,12 +33,7 @@ protected:
 
     // As "setboard" does it.
     static void SetUpPosition(const char* fen) {
-        NewGame(gamePosition);
-        ASSERT_EQ(ParseFen(fen, gamePosition, nullptr), 0) << fen;
-        const uint32_t key = ComputeKey(gamePosition, nSideToMove);
-        gamePosition.setHashKey(key);
-        initialKey = key;
-        gamePosition.inCheck() = static_cast<uint8_t>(IsInCheck(gamePosition, nSideToMove));
+        ASSERT_EQ(SetUpGame(fen), 0) << fen;
     }
 
     static int SearchToDepth(int depth) {

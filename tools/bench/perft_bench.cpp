@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/attacks.h"
 #include "board/fen.h"
-#include "board/keys.h"
 #include "board/rules.h"
 #include "platform/platform.h"
 #include "tools/bench/bench.h"
@@ -17,9 +15,7 @@ constexpr int DEFAULT_DEPTH = 5;
 
 // Sets up searchPosition as "setboard" sets up a game position.
 bool SetUpSearchPosition(const std::string& fen) {
-    if (ParseFen(fen.c_str(), searchPosition, nullptr) != 0) return false;
-    searchPosition.setHashKey(ComputeKey(searchPosition, nSideToMove));
-    searchPosition.inCheck() = static_cast<uint8_t>(IsInCheck(searchPosition, nSideToMove));
+    if (SetUpPosition(fen.c_str(), searchPosition) != 0) return false;
     searchSide = nSideToMove;
     return true;
 }

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
 #include "board/fen.h"
-#include "board/keys.h"
 #include "board/movegen.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
@@ -22,18 +20,6 @@
 namespace {
 
 constexpr int DEFAULT_DEPTH = 10;
-
-// As "setboard" does it: a new game, which clears the search's tables, then
-// the position, so no result depends on the positions searched before.
-bool SetUpPosition(const std::string& fen) {
-    NewGame(gamePosition);
-    if (ParseFen(fen.c_str(), gamePosition, nullptr) != 0) return false;
-    const uint32_t key = ComputeKey(gamePosition, nSideToMove);
-    gamePosition.setHashKey(key);
-    initialKey = key;
-    gamePosition.inCheck() = static_cast<uint8_t>(IsInCheck(gamePosition, nSideToMove));
-    return true;
-}
 
 // Iterations 1 to depth as the think sequence runs them in analysis, with
 // no clock and no input: analysis mode never runs out of time, and a poll
@@ -74,7 +60,9 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
     int index = 0;
     for (const std::string& fen : BenchPositions()) {
         ++index;
-        if (!SetUpPosition(fen)) {
+        // As "setboard" does it: a new game, which clears the search's tables, so
+        // no result depends on the positions searched before.
+        if (SetUpGame(fen.c_str()) != 0) {
             std::fprintf(stderr, "bad bench position %d: %s\n", index, fen.c_str());
             return 1;
         }

@@ -1,6 +1,6 @@
 // The think sequence: book, iterative deepening with its stop rules, the
 // engine's move, and what follows it.
-#include "driver/think.h"
+#include "driver/think_sequence.h"
 
 #include <cstdio>
 
@@ -12,7 +12,7 @@
 #include "driver/game.h"
 #include "driver/ponder.h"
 #include "driver/settings.h"
-#include "driver/thinking.h"
+#include "driver/thinking_output.h"
 #include "platform/platform.h"
 #include "search/search.h"
 

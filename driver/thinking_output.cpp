@@ -1,5 +1,5 @@
 // Thinking lines and the kibitz of the final line.
-#include "driver/thinking.h"
+#include "driver/thinking_output.h"
 
 #include <cstdio>
 
