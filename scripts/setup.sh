@@ -4,9 +4,10 @@ set -euo pipefail
 
 BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb)
 
+# Installs BELVANE_PACKAGES and any packages named as arguments.
 install_missing_packages() {
     local missing=()
-    for package in "${BELVANE_PACKAGES[@]}"; do
+    for package in "${BELVANE_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
     done
     if [ ${#missing[@]} -gt 0 ]; then
