@@ -1,13 +1,13 @@
 #include "board/position.h"
 
 Position gamePosition;
-Position searchPosition;
+thread_local Position searchPosition;
 int nSideToMove = WHITE;
-int searchSide = WHITE;
-int32_t twWhite;
-int32_t twBlack;
-int pieceTotal;
-int32_t pieceTypeCounts[12];
+thread_local int searchSide = WHITE;
+thread_local int32_t twWhite;
+thread_local int32_t twBlack;
+thread_local int pieceTotal;
+thread_local int32_t pieceTypeCounts[12];
 Move GameHistory[GAME_HISTORY_SIZE];
 int nGameMove;
 uint32_t initialKey;

@@ -118,15 +118,17 @@ struct MoveList {
 // The game record: 1024 plies, each with the key of the position it led to.
 constexpr int GAME_HISTORY_SIZE = 1024;
 
-// Global position state.
+// Global position state. The search position, its side to move and the
+// material records belong to each search thread: the board, evaluation and
+// tablebase functions work on the calling thread's.
 extern Position gamePosition;
-extern Position searchPosition;
+extern thread_local Position searchPosition;
 extern int nSideToMove;
-extern int searchSide;
-extern int32_t twWhite;
-extern int32_t twBlack;
-extern int pieceTotal;
-extern int32_t pieceTypeCounts[12];  // [colour][type]: White 0..5, Black 6..11
+extern thread_local int searchSide;
+extern thread_local int32_t twWhite;
+extern thread_local int32_t twBlack;
+extern thread_local int pieceTotal;
+extern thread_local int32_t pieceTypeCounts[12];  // [colour][type]: White 0..5, Black 6..11
 extern Move GameHistory[GAME_HISTORY_SIZE];
 extern int nGameMove;
 extern uint32_t initialKey;

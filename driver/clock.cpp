@@ -89,10 +89,11 @@ int TimeLeftToThink() {
     uint32_t elapsed = TickCount() - nPonderElapsed - nSearchStart;
     if (elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;
     if (elapsed < static_cast<uint32_t>(nThinkTime)) return 1;
-    if (rootFailedLow || rootFailedHigh) return 1;
-    int current = iterationScore;
-    int previous = previousScore;
-    if (current == SCORE_NONE) return previousLine.count == 0 ? 1 : 0;
+    const SearchThread& search = MainThread();
+    if (search.rootFailedLow || search.rootFailedHigh) return 1;
+    int current = search.iterationScore;
+    int previous = search.previousScore;
+    if (current == SCORE_NONE) return search.previousLine.count == 0 ? 1 : 0;
     if (current >= previous || current > 200) return 0;
     int drop = previous - current;
     if (drop <= 10) return 0;

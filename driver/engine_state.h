@@ -1,6 +1,7 @@
 // The driver's engine state, shared with the search through its polls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
@@ -17,8 +18,9 @@ constexpr int COMMAND_PONDER = 3;
 
 constexpr char VERSION_LABEL[] = "Belvane 0.85-32 QT";
 
-extern int nEngineMode;
-extern int nEngineCommand;
+// Written by the main thread; the search threads read them at every node.
+extern std::atomic<int> nEngineMode;
+extern std::atomic<int> nEngineCommand;
 extern int bDeferredCommand;
 extern int nComputerSide;     // 0x10, 0x20, or 0 in force mode
 extern Move bestMove;

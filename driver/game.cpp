@@ -19,7 +19,6 @@
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/hash.h"
-#include "search/ordering.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
 
@@ -40,8 +39,7 @@ void ResetGame(Position& position) {
     std::memset(&position, 0, sizeof position);
     hashAge = 0;
     ClearHashTables();
-    ClearHistory();
-    ResetKillers(0);
+    ClearSearchMemory();
     ParseFen(START_FEN, position, nullptr);
     position.setHashKey(ComputeKey(position, WHITE));
     initialKey = position.hashKey();
@@ -49,7 +47,7 @@ void ResetGame(Position& position) {
     nGameMove = 0;
     bComputerOpponent = 0;
     bBookMove = 1;
-    nullMoveAllowed = 1;
+    MainThread().nullMoveAllowed = 1;
 }
 
 // The draw announcements after a move of the game, first that holds only.
@@ -154,7 +152,7 @@ void HandleMove() {
         return;
     }
     LogPrintf("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
-              nEngineMode, nEngineCommand);
+              nEngineMode.load(), nEngineCommand.load());
     if (nEngineMode == ENGINE_PONDERING) {
         LogPrintf("Backing out the pondering move\n");
         TakeBackPonderMove();

@@ -7,6 +7,7 @@
 #include "driver/settings.h"
 #include "platform/platform.h"
 #include "search/hash.h"
+#include "search/search.h"
 #include "tablebase/egtb.h"
 
 char inputLine[INPUT_LINE_SIZE];
@@ -49,6 +50,7 @@ void PollCommandInput() {
 }
 
 void QuitEngine() {
+    ShutDownSearchThreads();
     FreeHashTables();
     CloseLog();
     egtbShutdown();

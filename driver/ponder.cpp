@@ -25,12 +25,13 @@ bool SameMove(const Move& a, const Move& b) { return SameSquares(a, b) && a.flag
 // The expected reply: the second move of this search's line, or of the last
 // completed iteration's line when that starts with the move just played.
 bool ChooseExpectedReply() {
-    if (rootLine.count >= 2) {
-        ponderMove = rootLine.moves[1];
+    const SearchThread& search = MainThread();
+    if (search.rootLine.count >= 2) {
+        ponderMove = search.rootLine.moves[1];
         return true;
     }
-    if (previousLine.count >= 2 && SameSquares(previousLine.moves[0], bestMove)) {
-        ponderMove = previousLine.moves[1];
+    if (search.previousLine.count >= 2 && SameSquares(search.previousLine.moves[0], bestMove)) {
+        ponderMove = search.previousLine.moves[1];
         return true;
     }
     return false;
@@ -104,6 +105,8 @@ void HandleAnalyze() {
     nEngineMode = ENGINE_ANALYZING;
     nThinkTime = -1;
     nPollMask = 0x7FFF;
+    // The helpers leave the table before it is cleared under a running search.
+    StopHelpers();
     ClearHashTables();
     LogPrintf("< Finished analyze\n");
 }

@@ -1,7 +1,7 @@
 #include "driver/engine_state.h"
 
-int nEngineMode = ENGINE_IDLE;
-int nEngineCommand = COMMAND_NONE;
+std::atomic<int> nEngineMode = ENGINE_IDLE;
+std::atomic<int> nEngineCommand = COMMAND_NONE;
 int bDeferredCommand = 0;
 int nComputerSide = 0;
 Move bestMove;

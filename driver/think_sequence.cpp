@@ -41,9 +41,10 @@ void StartSearch() {
     nSearchStart = TickCount();
     nPonderElapsed = 0;
     nIterDepth = 1;
-    iterationScore = SCORE_NONE;
-    previousScore = SCORE_NONE;
-    nodeCount = 0;
+    SearchThread& search = MainThread();
+    search.iterationScore = SCORE_NONE;
+    search.previousScore = SCORE_NONE;
+    search.nodeCount = 0;
     if (nEngineMode != ENGINE_ANALYZING) {
         LogPrintf("think start, setting to ENGINE_THINKING\n");
         nEngineMode = ENGINE_THINKING;
@@ -60,7 +61,7 @@ int CountLegalMoves() {
     return GenerateMoves(gamePosition, nSideToMove, 0, list);
 }
 
-bool NoLineFound() { return rootLine.count == 0 && previousLine.count == 0; }
+bool NoLineFound() { return MainThread().rootLine.count == 0 && MainThread().previousLine.count == 0; }
 
 // Step 5: one SearchIteration per depth until a stop rule holds.
 int IterativeDeepening(int legalMoves) {
@@ -100,6 +101,7 @@ int IterativeDeepening(int legalMoves) {
 // leaves no line: the engine then plays the move its root tries first, the
 // legal move with the highest generation score.
 bool EnsureMoveToPlay() {
+    PvLine& rootLine = MainThread().rootLine;
     if (rootLine.count > 0) return true;
     MoveList list;
     int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
@@ -133,8 +135,10 @@ void PlaySearchedMove(int score) {
 // Steps 2 to 7: searches and, when thinking, plays; true when a move was played.
 bool SearchAndPlay() {
     StartSearch();
+    StartHelpers();
     int score = IterativeDeepening(CountLegalMoves());
-    bool moveKnown = rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;
+    StopHelpers();
+    bool moveKnown = MainThread().rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;
     bool played = false;
     if (moveKnown && nEngineMode == ENGINE_THINKING && nEngineCommand != COMMAND_ABORT && EnsureMoveToPlay()) {
         PlaySearchedMove(score);
@@ -165,7 +169,8 @@ void ThinkSequence() {
         return;
     }
     bool played = !PlayFromBook() && SearchAndPlay();
-    LogPrintf("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode, nEngineCommand);
+    LogPrintf("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode.load(),
+              nEngineCommand.load());
     // A command put off during the search runs first; it changes the game.
     if (played && !bDeferredCommand) PreparePonder();
     if (nEngineMode != ENGINE_ANALYZING && nEngineCommand != COMMAND_PONDER) Hold();

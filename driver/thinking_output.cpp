@@ -35,13 +35,14 @@ void PrintThinking(int score, int side, const char* annotation, int kibitzFlag) 
     if (nEngineMode == ENGINE_ANALYZING && side == BLACK) score = -score;
     char line[THINKING_LINE_SIZE];
     int centiseconds = static_cast<int>((TickCount() - nSearchStart) / 10);
-    int length = std::snprintf(line, sizeof line, "%2d %5d %6d %9u ", nIterDepth, score, centiseconds, nodeCount);
+    int length = std::snprintf(line, sizeof line, "%2d %5d %6d %9u ", nIterDepth, score, centiseconds, SearchedNodes());
     char text[MOVE_TEXT_SIZE];
     if (nEngineMode == ENGINE_PONDERING) {
         Append(line, &length, "(");
         Append(line, &length, MoveToText(ponderMove, text, 0));
         Append(line, &length, ") ");
     }
+    const PvLine& rootLine = MainThread().rootLine;
     for (int i = 0; i < rootLine.count && i + score < MATE_SCORE; ++i) {
         Append(line, &length, MoveToText(rootLine.moves[i], text, 0));
         if (i == 0) Append(line, &length, annotation);

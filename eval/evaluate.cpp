@@ -264,8 +264,10 @@ int32_t SideTerms(const BoardSets& sets) {
 // The board scan and both sides' piece terms. Built twice, once with the
 // processor's own population count where it has one (the loader picks the
 // version), since counting squares is much of the work. Clang cannot clone
-// a flattened function, so its builds (the fuzz targets) keep one version.
-#if defined(__clang__)
+// a flattened function, so its builds (the fuzz targets) keep one version;
+// so do ThreadSanitizer builds, whose runtime is not ready yet when the
+// loader picks the version.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
 #define PIECE_TERMS_ATTRIBUTES [[gnu::flatten]]
 #else
 #define PIECE_TERMS_ATTRIBUTES [[gnu::flatten, gnu::target_clones("popcnt", "default")]]

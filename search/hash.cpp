@@ -5,19 +5,52 @@
 #include "platform/platform.h"
 #include "search/types.h"
 
-HashEntry* hashTable = nullptr;
+HashSlot* hashTable = nullptr;
 uint32_t hashEntries = 0;
 EvalCacheEntry* evalCache = nullptr;
-uint16_t hashAge = 0;
-bool hashTableClean = false;
+std::atomic<uint16_t> hashAge = 0;
+std::atomic<bool> hashTableClean = false;
 
 namespace {
+
+uint64_t LoadWord(uint64_t& word) { return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed); }
+void StoreWord(uint64_t& word, uint64_t value) { std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed); }
+
+uint64_t PackKeyWord(const HashEntry& entry) {
+    return entry.key | uint64_t{entry.age} << 32 | uint64_t{static_cast<uint16_t>(entry.score)} << 48;
+}
+
+uint64_t PackDataWord(const HashEntry& entry) {
+    return entry.moveFlags | uint64_t{entry.bound} << 16 | uint64_t{entry.depth} << 24 |
+           uint64_t{entry.moveFrom} << 32 | uint64_t{entry.moveTo} << 40;
+}
+
+HashEntry ReadSlot(HashSlot& slot) {
+    const uint64_t data = LoadWord(slot.data);
+    const uint64_t keyWord = LoadWord(slot.check) ^ data;
+    HashEntry entry;
+    entry.key = static_cast<uint32_t>(keyWord);
+    entry.age = static_cast<uint16_t>(keyWord >> 32);
+    entry.score = static_cast<int16_t>(keyWord >> 48);
+    entry.moveFlags = static_cast<uint16_t>(data);
+    entry.bound = static_cast<uint8_t>(data >> 16);
+    entry.depth = static_cast<uint8_t>(data >> 24);
+    entry.moveFrom = static_cast<uint8_t>(data >> 32);
+    entry.moveTo = static_cast<uint8_t>(data >> 40);
+    return entry;
+}
+
+void WriteSlot(HashSlot& slot, const HashEntry& entry) {
+    const uint64_t data = PackDataWord(entry);
+    StoreWord(slot.check, PackKeyWord(entry) ^ data);
+    StoreWord(slot.data, data);
+}
 
 // The five conditions under which the slot's present entry survives a store.
 bool KeepsSlot(const HashEntry& entry, int depth, int bound, int fromNullMove) {
     // Searches since the entry was written; modular, so it stays right when
     // the 16-bit counter wraps.
-    const int searchesOld = static_cast<uint16_t>(hashAge - entry.age);
+    const int searchesOld = static_cast<uint16_t>(hashAge.load(std::memory_order_relaxed) - entry.age);
     return entry.depth > depth
         && entry.depth + 4 >= searchesOld + depth
         && entry.bound != 0
@@ -28,14 +61,14 @@ bool KeepsSlot(const HashEntry& entry, int depth, int bound, int fromNullMove) {
 }  // namespace
 
 void ClearHashTables() {
-    if (hashTable != nullptr && !hashTableClean) std::memset(hashTable, 0, sizeof(HashEntry) * hashEntries);
+    if (hashTable != nullptr && !hashTableClean) std::memset(hashTable, 0, sizeof(HashSlot) * hashEntries);
     hashTableClean = true;
     // The evaluation cache keeps the zeros it was allocated with: nothing
     // writes into it (see ProbeEvalCache), so its memory is never touched.
 }
 
 void FreeHashTables() {
-    FreeTableMemory(hashTable, sizeof(HashEntry) * hashEntries);
+    FreeTableMemory(hashTable, sizeof(HashSlot) * hashEntries);
     FreeTableMemory(evalCache, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
     hashTable = nullptr;
     evalCache = nullptr;
@@ -54,10 +87,10 @@ int ScoreFromHash(int stored, int ply) {
     return stored;
 }
 
-const HashEntry* ProbeHash(uint32_t key) {
-    if (hashTable == nullptr) return nullptr;
-    const HashEntry& entry = hashTable[key & (hashEntries - 1)];
-    return entry.key == key ? &entry : nullptr;
+int ProbeHash(uint32_t key, HashEntry* entry) {
+    if (hashTable == nullptr) return 0;
+    *entry = ReadSlot(hashTable[key & (hashEntries - 1)]);
+    return entry->key == key;
 }
 
 int HashCutoff(const HashEntry& entry, int depth, int alpha, int beta, int ply, int* score) {
@@ -80,21 +113,22 @@ int HashCutoff(const HashEntry& entry, int depth, int alpha, int beta, int ply, 
 
 void StoreHash(uint32_t key, int depth, int score, int bound, const Move* move, int ply, int fromNullMove) {
     if (hashTable == nullptr) return;
-    HashEntry& entry = hashTable[key & (hashEntries - 1)];
+    HashSlot& slot = hashTable[key & (hashEntries - 1)];
+    HashEntry entry = ReadSlot(slot);
     if (KeepsSlot(entry, depth, bound, fromNullMove)) return;
-    hashTableClean = false;
+    if (hashTableClean.load(std::memory_order_relaxed)) hashTableClean.store(false, std::memory_order_relaxed);
     entry.key = key;
-    entry.age = hashAge;
+    entry.age = hashAge.load(std::memory_order_relaxed);
     entry.depth = static_cast<uint8_t>(depth);
     entry.score = static_cast<int16_t>(ScoreToHash(score, ply));
     entry.bound = static_cast<uint8_t>(bound);
-    if (move == nullptr) {
-        entry.moveFrom = HASH_NO_MOVE;
-        return;
+    // Without a move the slot keeps the to square and flags it had.
+    entry.moveFrom = move != nullptr ? move->from : HASH_NO_MOVE;
+    if (move != nullptr) {
+        entry.moveTo = move->to;
+        entry.moveFlags = move->flags;
     }
-    entry.moveFrom = move->from;
-    entry.moveTo = move->to;
-    entry.moveFlags = move->flags;
+    WriteSlot(slot, entry);
 }
 
 int ProbeEvalCache(uint32_t key, int* score) {

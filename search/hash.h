@@ -1,6 +1,7 @@
 // Transposition table and evaluation cache.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
@@ -11,7 +12,7 @@ constexpr int HASH_EXACT = 0x40;
 
 constexpr uint8_t HASH_NO_MOVE = 255;  // moveFrom of an entry that holds no move
 
-// One slot of the transposition table.
+// A transposition table entry, as probes return it and stores write it.
 struct HashEntry {
     uint32_t key;        // full position key; 0 in an empty slot
     uint16_t age;        // hashAge when written
@@ -22,7 +23,17 @@ struct HashEntry {
     uint8_t moveFrom;    // HASH_NO_MOVE when the entry holds no move
     uint8_t moveTo;
 };
-static_assert(sizeof(HashEntry) == 16);
+
+// One slot of the table: the entry packed into two 64-bit words that search
+// threads read and write with relaxed atomic operations. The first word
+// (key, age, score) is stored XORed with the second (move, bound, depth), so
+// an entry torn by two threads writing at once no longer shows its key: at
+// worst a missed hit, never another position's score or move.
+struct HashSlot {
+    uint64_t check;
+    uint64_t data;
+};
+static_assert(sizeof(HashSlot) == 16);
 
 // One slot of the evaluation cache.
 struct EvalCacheEntry {
@@ -33,17 +44,18 @@ static_assert(sizeof(EvalCacheEntry) == 8);
 
 constexpr uint32_t EVAL_CACHE_ENTRIES = 1u << 21;
 
-extern HashEntry* hashTable;
+extern HashSlot* hashTable;
 extern uint32_t hashEntries;  // a power of two
 extern EvalCacheEntry* evalCache;
-extern uint16_t hashAge;
+extern std::atomic<uint16_t> hashAge;
 // The table holds only zeros: fresh from its zero-filled allocation, or
 // cleared with nothing stored since. Clearing it again is then skipped.
-extern bool hashTableClean;
+extern std::atomic<bool> hashTableClean;
 
 // Allocates both tables, hashsize entries for the transposition table,
 // and clears them; returns the table or null.
 void* AllocateHashTables();
+// Clears both tables; no search thread may be running.
 void ClearHashTables();
 void FreeHashTables();
 
@@ -52,8 +64,8 @@ void FreeHashTables();
 inline void PrefetchHash(uint32_t key) {
     if (hashTable != nullptr) __builtin_prefetch(hashTable + (key & (hashEntries - 1)));
 }
-// The entry in key's slot when it belongs to key, else null.
-const HashEntry* ProbeHash(uint32_t key);
+// 1 with *entry filled when key's slot holds an entry of key.
+int ProbeHash(uint32_t key, HashEntry* entry);
 // 1 with *score set when the entry settles the node at once.
 int HashCutoff(const HashEntry& entry, int depth, int alpha, int beta, int ply, int* score);
 // Stores a result unless the slot's present entry is worth more; move may be null.

@@ -6,9 +6,9 @@
 
 void* AllocateHashTables() {
     hashEntries = static_cast<uint32_t>(hashsize);
-    const size_t bytes = sizeof(HashEntry) * hashEntries;
+    const size_t bytes = sizeof(HashSlot) * hashEntries;
     if (logfile) LogPrintf("allocating hash table of %ld (%dMB) size\n", static_cast<long>(bytes), static_cast<int>(bytes >> 20));
-    hashTable = static_cast<HashEntry*>(AllocateTableMemory(bytes));
+    hashTable = static_cast<HashSlot*>(AllocateTableMemory(bytes));
     evalCache = static_cast<EvalCacheEntry*>(AllocateTableMemory(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
     // The memory comes zero-filled, but the clear writes it once all the same:
     // the pages are then in place before the first search instead of being

@@ -1,5 +1,5 @@
 // One iteration of iterative deepening: the search state prepared from the
-// game, the aspiration windows, and the results handed back.
+// root, the aspiration windows, and the results handed back.
 #include <cstring>
 
 #include "search/aspiration.h"
@@ -7,64 +7,71 @@
 #include "search/node.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "tablebase/egtb.h"
 
 namespace {
 
-void PrepareIteration() {
-    searchPly = 0;
-    searchSide = nSideToMove;
-    iterationScore = SCORE_NONE;
-    rootFailedLow = 0;
-    rootFailedHigh = 0;
-    nullMoveAllowed = SideHasPieces();
-    searchPosition = gamePosition;
-    std::memcpy(searchHistory, GameHistory, sizeof GameHistory);
-    searchHistoryCount = nGameMove;
-    searchInitialKey = initialKey;
-    std::memset(moveLists, 0, sizeof moveLists);
-    std::memset(&rootLine, 0, sizeof rootLine);
+void PrepareIteration(SearchThread& thread, const Position& position, int side, const Move* history,
+                      int historyCount, uint32_t startKey) {
+    thread.searchPly = 0;
+    searchSide = side;
+    thread.iterationScore = SCORE_NONE;
+    thread.rootFailedLow = 0;
+    thread.rootFailedHigh = 0;
+    thread.nullMoveAllowed = SideHasPieces();
+    searchPosition = position;
+    std::memcpy(thread.searchHistory, history, sizeof(Move) * GAME_HISTORY_SIZE);
+    thread.searchHistoryCount = historyCount;
+    thread.searchInitialKey = startKey;
+    std::memset(thread.moveLists, 0, sizeof thread.moveLists);
+    std::memset(&thread.rootLine, 0, sizeof thread.rootLine);
 }
 
-int SearchFirstIteration() {
-    std::memset(&previousLine, 0, sizeof previousLine);
-    previousScore = SCORE_NONE;
-    ResetKillers(0);
-    ++hashAge;
-    return Search(1, -INFINITE_SCORE, INFINITE_SCORE, rootLine, 0);
+// The start of a search: nothing of the last search's lines or killers.
+void BeginSearch(SearchThread& thread) {
+    std::memset(&thread.previousLine, 0, sizeof thread.previousLine);
+    thread.previousScore = SCORE_NONE;
+    ResetKillers(thread, 0);
 }
 
 // Searches in the window; a failure makes the line found so far the one to
 // follow in the next try.
-int SearchDeeperIteration(int depth) {
-    followPv = 1;
-    ResetKillers(1);
-    if (pieceTotal <= TABLEBASE_PIECES && egtbAvailable) return Search(depth, -INFINITE_SCORE, INFINITE_SCORE, rootLine, 0);
-    SearchWindow window = AspirationWindow(previousScore);
-    int score = Search(depth, window.alpha, window.beta, rootLine, 0);
+int SearchDeeperIteration(SearchThread& thread, int depth) {
+    thread.followPv = 1;
+    ResetKillers(thread, 1);
+    PvLine& line = thread.rootLine;
+    if (pieceTotal <= TABLEBASE_PIECES && egtbAvailable) {
+        return Search(thread, depth, -INFINITE_SCORE, INFINITE_SCORE, line, 0);
+    }
+    SearchWindow window = AspirationWindow(thread.previousScore);
+    int score = Search(thread, depth, window.alpha, window.beta, line, 0);
     for (int failures = 0; failures < 2; ++failures) {
-        if (SearchStopped() || InsideWindow(window, score)) return score;
-        previousLine = rootLine;
-        followPv = 1;
+        if (SearchStopped(thread) || InsideWindow(window, score)) return score;
+        thread.previousLine = line;
+        thread.followPv = 1;
         window = failures == 0 ? WidenWindow(window, score) : FULL_WINDOW;
-        score = Search(depth, window.alpha, window.beta, rootLine, 0);
+        score = Search(thread, depth, window.alpha, window.beta, line, 0);
     }
     return score;
 }
 
+int SearchAtDepth(SearchThread& thread, int depth) {
+    if (depth == 1) return Search(thread, 1, -INFINITE_SCORE, INFINITE_SCORE, thread.rootLine, 0);
+    return SearchDeeperIteration(thread, depth);
+}
+
 // Adopts the iteration's line and score when it produced them, else keeps
 // the last completed iteration's.
-int HandBack(int score) {
-    if (nEngineCommand == COMMAND_ABORT) return 0;
-    if (rootLine.count > 0 && score != -INFINITE_SCORE && score != INFINITE_SCORE) {
-        bestMove = rootLine.moves[0];
-        previousScore = score;
-        previousLine = rootLine;
+int HandBack(SearchThread& thread, int score) {
+    if (thread.command->load(std::memory_order_relaxed) == COMMAND_ABORT) return 0;
+    if (thread.rootLine.count > 0 && score != -INFINITE_SCORE && score != INFINITE_SCORE) {
+        thread.previousScore = score;
+        thread.previousLine = thread.rootLine;
         return score;
     }
-    bestMove = previousLine.moves[0];
-    rootLine = previousLine;
-    return previousScore;
+    thread.rootLine = thread.previousLine;
+    return thread.previousScore;
 }
 
 }  // namespace
@@ -75,7 +82,22 @@ int SideHasPieces() {
 }
 
 int SearchIteration() {
-    PrepareIteration();
-    const int score = nIterDepth == 1 ? SearchFirstIteration() : SearchDeeperIteration(nIterDepth);
-    return HandBack(score);
+    SearchThread& thread = MainThread();
+    PrepareIteration(thread, gamePosition, nSideToMove, GameHistory, nGameMove, initialKey);
+    if (nIterDepth == 1) {
+        BeginSearch(thread);
+        ++hashAge;
+    }
+    const int score = HandBack(thread, SearchAtDepth(thread, nIterDepth));
+    if (nEngineCommand != COMMAND_ABORT) bestMove = thread.rootLine.moves[0];
+    return score;
+}
+
+void SearchFromRoot(SearchThread& thread, const SearchRoot& root, int firstDepth) {
+    BeginSearch(thread);
+    for (int depth = firstDepth; depth <= MAX_PLY && !SearchStopped(thread); ++depth) {
+        LoadRootMaterial(root);
+        PrepareIteration(thread, root.position, root.side, root.history, root.historyCount, root.initialKey);
+        HandBack(thread, SearchAtDepth(thread, depth));
+    }
 }

@@ -3,12 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "search/search.h"  // previousLine
 #include "search/types.h"
-
-int32_t historyTable[128][128];
-KillerSlot killerMoves[KILLER_PLIES][2];
-int followPv;
 
 namespace {
 
@@ -23,11 +18,11 @@ bool IsHashMove(const Move& move, const HashEntry& entry) {
 // The first move in list order that is the previous line's move at this ply
 // (while following it) or the table move gets its bonus; followPv survives
 // only when one did.
-void GiveExpectedMoveBonus(MoveList& list, int count, int ply, const HashEntry* entry) {
+void GiveExpectedMoveBonus(SearchThread& thread, MoveList& list, int count, int ply, const HashEntry* entry) {
     int found = 0;
     for (int i = 0; i < count && !found; ++i) {
         Move& move = list.moves[i];
-        if (followPv && SameMove(move, previousLine.moves[ply])) {
+        if (thread.followPv && SameMove(move, thread.previousLine.moves[ply])) {
             move.score += ORDER_PV_BONUS;
             found = 1;
         } else if (entry != nullptr && IsHashMove(move, *entry)) {
@@ -35,31 +30,31 @@ void GiveExpectedMoveBonus(MoveList& list, int count, int ply, const HashEntry* 
             found = 1;
         }
     }
-    if (followPv) followPv = found;
+    if (thread.followPv) thread.followPv = found;
 }
 
-void AddHistoryAndKillers(MoveList& list, int count, int ply) {
-    const KillerSlot* killers = killerMoves[ply];
+void AddHistoryAndKillers(const SearchThread& thread, MoveList& list, int count, int ply) {
+    const KillerSlot* killers = thread.killerMoves[ply];
     for (int i = 0; i < count; ++i) {
         Move& move = list.moves[i];
-        move.score += historyTable[move.from][move.to];
+        move.score += thread.historyTable[move.from][move.to];
         if (move.score > ORDER_KILLER_1) continue;
         if (SameMove(move, killers[0].move)) move.score = ORDER_KILLER_1;
         if (SameMove(move, killers[1].move)) move.score = ORDER_KILLER_2;
     }
 }
 
-void HalveHistory() {
-    for (auto& row : historyTable) {
+void HalveHistory(SearchThread& thread) {
+    for (auto& row : thread.historyTable) {
         for (int32_t& counter : row) counter /= 2;
     }
 }
 
 }  // namespace
 
-void OrderMoves(MoveList& list, int count, int ply, const HashEntry* entry, int fullWidth) {
-    if (fullWidth) GiveExpectedMoveBonus(list, count, ply, entry);
-    AddHistoryAndKillers(list, count, ply);
+void OrderMoves(SearchThread& thread, MoveList& list, int count, int ply, const HashEntry* entry, int fullWidth) {
+    if (fullWidth) GiveExpectedMoveBonus(thread, list, count, ply, entry);
+    AddHistoryAndKillers(thread, list, count, ply);
 }
 
 Move& PickNextMove(MoveList& list, int count, int index) {
@@ -71,15 +66,15 @@ Move& PickNextMove(MoveList& list, int count, int index) {
     return list.moves[index];
 }
 
-void UpdateHistory(const Move& move, int depth) {
+void UpdateHistory(SearchThread& thread, const Move& move, int depth) {
     if (depth <= 1) return;
-    int32_t& counter = historyTable[move.from][move.to];
+    int32_t& counter = thread.historyTable[move.from][move.to];
     counter += depth * depth;
-    if (counter > HISTORY_LIMIT) HalveHistory();
+    if (counter > HISTORY_LIMIT) HalveHistory(thread);
 }
 
-void UpdateKillers(const Move& move, int ply, int score) {
-    KillerSlot* killers = killerMoves[ply];
+void UpdateKillers(SearchThread& thread, const Move& move, int ply, int score) {
+    KillerSlot* killers = thread.killerMoves[ply];
     if (move == killers[0].move || move == killers[1].move) return;
     if (score > killers[0].score) {
         killers[1] = killers[0];
@@ -89,10 +84,10 @@ void UpdateKillers(const Move& move, int ply, int score) {
     }
 }
 
-void ClearHistory() { std::memset(historyTable, 0, sizeof historyTable); }
+void ClearHistory(SearchThread& thread) { std::memset(thread.historyTable, 0, sizeof thread.historyTable); }
 
-void ResetKillers(int keepMoves) {
-    for (auto& plyKillers : killerMoves) {
+void ResetKillers(SearchThread& thread, int keepMoves) {
+    for (auto& plyKillers : thread.killerMoves) {
         for (KillerSlot& slot : plyKillers) {
             if (!keepMoves) slot.move = Move{};
             slot.score = -INFINITE_SCORE;

@@ -6,6 +6,7 @@
 
 #include "board/position.h"
 #include "search/hash.h"
+#include "search/thread.h"
 
 constexpr int32_t ORDER_PV_BONUS = 0x400000;
 constexpr int32_t ORDER_HASH_BONUS = 0x300000;
@@ -13,27 +14,16 @@ constexpr int32_t ORDER_KILLER_1 = 0x200002;
 constexpr int32_t ORDER_KILLER_2 = 0x200001;
 constexpr int32_t HISTORY_LIMIT = 0xFFFFF;
 
-constexpr int KILLER_PLIES = 52;
-
-struct KillerSlot {
-    Move move;
-    int32_t score;  // the search score of its cut-off
-};
-
-extern int32_t historyTable[128][128];
-extern KillerSlot killerMoves[KILLER_PLIES][2];
-// The node still lies on previousLine.
-extern int followPv;
 
 // Adjusts the ordering scores of a node's legal moves in place. A full-width
 // node also lifts the previous line's move or the table move (entry may be
 // null) and narrows followPv; a quiescence node adds history and killers only.
-void OrderMoves(MoveList& list, int count, int ply, const HashEntry* entry, int fullWidth);
+void OrderMoves(SearchThread& thread, MoveList& list, int count, int ply, const HashEntry* entry, int fullWidth);
 // Brings the best-scored move of entries index.. to index and returns it.
 Move& PickNextMove(MoveList& list, int count, int index);
 // A quiet move became best at remaining depth.
-void UpdateHistory(const Move& move, int depth);
+void UpdateHistory(SearchThread& thread, const Move& move, int depth);
 // A quiet move failed high with score at ply.
-void UpdateKillers(const Move& move, int ply, int score);
-void ClearHistory();
-void ResetKillers(int keepMoves);
+void UpdateKillers(SearchThread& thread, const Move& move, int ply, int score);
+void ClearHistory(SearchThread& thread);
+void ResetKillers(SearchThread& thread, int keepMoves);

@@ -12,42 +12,42 @@ namespace {
 // The material sums follow the search's position, unless a command stopping
 // the search has changed the game position on the way (a take-back of the
 // ponder move, say); the search then unwinds without reading them.
-[[maybe_unused]] bool MaterialFollowsSearch() {
-    return SearchStopped() || MaterialIsConsistent(searchPosition);
+[[maybe_unused]] bool MaterialFollowsSearch(const SearchThread& thread) {
+    return SearchStopped(thread) || MaterialIsConsistent(searchPosition);
 }
 
 // The side, the history and the ply follow every step of the board.
-void EnterPly(Move& record) {
+void EnterPly(SearchThread& thread, Move& record) {
     searchSide = OtherColour(searchSide);
     record.keyAfter = searchPosition.hashKey();
-    searchHistory[searchHistoryCount++] = record;
-    ++searchPly;
-    assert(PositionIsConsistent(searchPosition, searchSide) && MaterialFollowsSearch());
+    thread.searchHistory[thread.searchHistoryCount++] = record;
+    ++thread.searchPly;
+    assert(PositionIsConsistent(searchPosition, searchSide) && MaterialFollowsSearch(thread));
 }
 
-void LeavePly() {
+void LeavePly(SearchThread& thread) {
     searchSide = OtherColour(searchSide);
-    --searchHistoryCount;
-    --searchPly;
-    assert(PositionIsConsistent(searchPosition, searchSide) && MaterialFollowsSearch());
+    --thread.searchHistoryCount;
+    --thread.searchPly;
+    assert(PositionIsConsistent(searchPosition, searchSide) && MaterialFollowsSearch(thread));
 }
 
 }  // namespace
 
-void PlaySearchMove(Move& move, uint32_t keyAfter) {
+void PlaySearchMove(SearchThread& thread, Move& move, uint32_t keyAfter) {
     MakeMove(move, searchPosition, keyAfter);
-    EnterPly(move);
+    EnterPly(thread, move);
 }
 
-void PlayNullMove(Move& record) {
+void PlayNullMove(SearchThread& thread, Move& record) {
     MakeNullMove(record, searchPosition);
-    EnterPly(record);
+    EnterPly(thread, record);
 }
 
-void TakeBackSearchMove(const Move& move) {
+void TakeBackSearchMove(SearchThread& thread, const Move& move) {
     if (move.flags & MOVE_NULL) UnmakeNullMove(move, searchPosition);
     else UnmakeMove(move, searchPosition);
-    LeavePly();
+    LeavePly(thread);
 }
 
 void ExtendLine(PvLine& line, const Move& move, const PvLine& childLine) {

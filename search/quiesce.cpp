@@ -19,8 +19,8 @@ int VictimValue(const Move& move) { return pieceValue[TypeOf(searchPosition.cell
 
 // Deep in the capture sequence only recaptures on the last capture's
 // square (and promotions) go on, unless in check.
-bool OffRecaptureSquare(const Move& move, int inCheck, int lastTo) {
-    return !IsPromotion(move) && qsPly >= RECAPTURES_ONLY_LEVEL && !inCheck && lastTo != NO_SQUARE
+bool OffRecaptureSquare(const SearchThread& thread, const Move& move, int inCheck, int lastTo) {
+    return !IsPromotion(move) && thread.qsPly >= RECAPTURES_ONLY_LEVEL && !inCheck && lastTo != NO_SQUARE
         && move.to != lastTo;
 }
 
@@ -49,8 +49,9 @@ bool LosesExchange(const Move& move) {
     return pieceValue[TypeOf(victim)] - answer < 0;
 }
 
-bool SkipMove(const Move& move, int index, int inCheck, int lastTo, int standPat, int alpha) {
-    if (OffRecaptureSquare(move, inCheck, lastTo)) return true;
+bool SkipMove(const SearchThread& thread, const Move& move, int index, int inCheck, int lastTo, int standPat,
+              int alpha) {
+    if (OffRecaptureSquare(thread, move, inCheck, lastTo)) return true;
     if (IsUnderPromotion(move)) return true;
     if (BelowDelta(move, standPat, alpha)) return true;
     if (IsCapture(move) && !IsPromotion(move) && index > 0 && LosesExchange(move)) return true;
@@ -65,38 +66,38 @@ int LeafEvaluation(int alpha, int beta) {
     return Evaluate(alpha, beta);
 }
 
-int Quiesce(int alpha, int beta, PvLine& line, int lastTo) {
-    if (EnterNode()) return 0;
+int Quiesce(SearchThread& thread, int alpha, int beta, PvLine& line, int lastTo) {
+    if (EnterNode(thread)) return 0;
     const int standPat = LeafEvaluation(alpha, beta);
-    if (searchPly == MAX_PLY || standPat >= beta) {
+    if (thread.searchPly == MAX_PLY || standPat >= beta) {
         line.count = 0;
         return standPat;
     }
     if (standPat > alpha) alpha = standPat;
 
     const int inCheck = searchPosition.inCheck();
-    MoveList& list = moveLists[searchPly];
+    MoveList& list = thread.moveLists[thread.searchPly];
     const int count = GenerateMoves(searchPosition, searchSide, inCheck ? 0 : 1, list);
     if (count == 0) {
         line.count = 0;
         return standPat;
     }
-    OrderMoves(list, count, searchPly, nullptr, 0);
+    OrderMoves(thread, list, count, thread.searchPly, nullptr, 0);
 
     PvLine childLine;
     for (int i = 0; i < count; ++i) {
         Move& move = PickNextMove(list, count, i);
-        if (SkipMove(move, i, inCheck, lastTo, standPat, alpha)) continue;
+        if (SkipMove(thread, move, i, inCheck, lastTo, standPat, alpha)) continue;
         childLine.count = 0;
-        PlaySearchMove(move);
-        ++qsPly;
-        const int score = -Quiesce(-beta, -alpha, childLine, move.to);
-        --qsPly;
-        TakeBackSearchMove(move);
-        if (SearchStopped()) return alpha;
+        PlaySearchMove(thread, move);
+        ++thread.qsPly;
+        const int score = -Quiesce(thread, -beta, -alpha, childLine, move.to);
+        --thread.qsPly;
+        TakeBackSearchMove(thread, move);
+        if (SearchStopped(thread)) return alpha;
         if (score <= alpha) continue;
         if (score >= beta) {
-            if (!IsCapture(move)) UpdateKillers(move, searchPly, score);
+            if (!IsCapture(move)) UpdateKillers(thread, move, thread.searchPly, score);
             return score;
         }
         alpha = score;

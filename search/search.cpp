@@ -29,23 +29,23 @@ int Clamp(int score, int alpha, int beta) {
     return beta;
 }
 
-int QuiesceBelowSearch(int alpha, int beta, PvLine& line) {
-    qsPly = 0;
-    return Quiesce(alpha, beta, line, NO_SQUARE);
+int QuiesceBelowSearch(SearchThread& thread, int alpha, int beta, PvLine& line) {
+    thread.qsPly = 0;
+    return Quiesce(thread, alpha, beta, line, NO_SQUARE);
 }
 
 // The same position with the same side to move earlier on the path or in
 // the game. Null moves carry no key and are passed over.
-bool IsRepetition(uint32_t key) {
-    for (int i = searchHistoryCount - 3; i >= 0; i -= 2) {
-        const Move& record = searchHistory[i];
+bool IsRepetition(const SearchThread& thread, uint32_t key) {
+    for (int i = thread.searchHistoryCount - 3; i >= 0; i -= 2) {
+        const Move& record = thread.searchHistory[i];
         if ((record.flags & MOVE_NULL) == 0 && record.keyAfter == key) return true;
     }
     return false;
 }
 
-bool IsDrawBelowRoot(uint32_t key, MoveList& list) {
-    if (IsRepetition(key) || key == searchInitialKey) return true;
+bool IsDrawBelowRoot(const SearchThread& thread, uint32_t key, MoveList& list) {
+    if (IsRepetition(thread, key) || key == thread.searchInitialKey) return true;
     return searchPosition.nFifty() >= FIFTY_MOVE_PLIES && GenerateMoves(searchPosition, searchSide, 0, list) > 0;
 }
 
@@ -53,14 +53,15 @@ bool IsDrawBelowRoot(uint32_t key, MoveList& list) {
 int HashCutoffPly() { return nEngineMode == ENGINE_PONDERING ? 3 : 2; }
 
 // 1 with *score set when the tablebases answer for the node.
-int ProbeTablebase(int depth, int alpha, int beta, int* score) {
-    if (!egtbAvailable || searchPly == 0 || pieceTotal > TABLEBASE_PIECES) return 0;
-    int result = egtbProbeScore(searchPly >= 3 && depth <= 2 ? 1 : 0);
+int ProbeTablebase(const SearchThread& thread, int depth, int alpha, int beta, int* score) {
+    const int ply = thread.searchPly;
+    if (!egtbAvailable || ply == 0 || pieceTotal > TABLEBASE_PIECES) return 0;
+    int result = egtbProbeScore(ply >= 3 && depth <= 2 ? 1 : 0);
     if (result == 1) return 0;
     if (result > 0) {
-        result -= searchPly;
+        result -= ply;
     } else if (result < 0) {
-        result += searchPly;
+        result += ply;
     }
     *score = Clamp(result, alpha, beta);
     return 1;
@@ -68,34 +69,35 @@ int ProbeTablebase(int depth, int alpha, int beta, int* score) {
 
 // Passes the move in a zero window just above beta; 1 with *score set when
 // the node is settled (a fail high, or a stop).
-int NullMoveCutoff(int depth, int alpha, int beta, uint32_t key, PvLine& childLine, int* score) {
+int NullMoveCutoff(SearchThread& thread, int depth, int alpha, int beta, uint32_t key, PvLine& childLine,
+                   int* score) {
     Move record;
-    PlayNullMove(record);
-    const int result = -Search(depth - 1 - NULL_MOVE_REDUCTION, -beta, -beta + 1, childLine, 1);
-    TakeBackSearchMove(record);
+    PlayNullMove(thread, record);
+    const int result = -Search(thread, depth - 1 - NULL_MOVE_REDUCTION, -beta, -beta + 1, childLine, 1);
+    TakeBackSearchMove(thread, record);
 
-    if (SearchStopped()) {
+    if (SearchStopped(thread)) {
         *score = alpha;
         return 1;
     }
     if (result < beta) return 0;
-    StoreHash(key, depth, beta, HASH_LOWER, nullptr, searchPly, 1);
+    StoreHash(key, depth, beta, HASH_LOWER, nullptr, thread.searchPly, 1);
     *score = beta;
     return 1;
 }
 
 // Razoring, futility and the null move; 1 with *score set when one of them
 // settles the node.
-int PruneNode(int depth, int alpha, int beta, int afterNull, uint32_t key, PvLine& line, PvLine& childLine,
-              int* score) {
-    const bool tryNullMove = depth >= NULL_MOVE_DEPTH && nullMoveAllowed && !afterNull;
+int PruneNode(SearchThread& thread, int depth, int alpha, int beta, int afterNull, uint32_t key, PvLine& line,
+              PvLine& childLine, int* score) {
+    const bool tryNullMove = depth >= NULL_MOVE_DEPTH && thread.nullMoveAllowed && !afterNull;
     // The null move's table slot loads while the evaluation below runs.
     if (tryNullMove) PrefetchHash(KeyAfterNullMove(searchPosition));
     if (depth <= RAZOR_DEPTH) {
         const int margin = razorMargins[depth];
         const int staticScore = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
         if (staticScore < alpha - margin) {
-            *score = QuiesceBelowSearch(alpha, beta, line);
+            *score = QuiesceBelowSearch(thread, alpha, beta, line);
             return 1;
         }
         if (staticScore > beta + margin) {
@@ -104,19 +106,19 @@ int PruneNode(int depth, int alpha, int beta, int afterNull, uint32_t key, PvLin
         }
     }
     if (tryNullMove) {
-        return NullMoveCutoff(depth, alpha, beta, key, childLine, score);
+        return NullMoveCutoff(thread, depth, alpha, beta, key, childLine, score);
     }
     return 0;
 }
 
 // Late move reduction of a quiet move already made (searchPly is the
 // child's ply): 0, 1, or 2 when the mover is far behind at shallow depth.
-int Reduction(const Move& move, int index, int depth, int alpha, int beta, int inCheck) {
+int Reduction(const SearchThread& thread, const Move& move, int index, int depth, int alpha, int beta, int inCheck) {
     if (alpha <= -LMR_WINDOW || alpha >= LMR_WINDOW || beta <= -LMR_WINDOW || beta >= LMR_WINDOW) return 0;
-    if (index < LMR_FIRST_MOVE || searchPly == 1 || inCheck) return 0;
+    if (index < LMR_FIRST_MOVE || thread.searchPly == 1 || inCheck) return 0;
     if ((move.flags & (MOVE_PROMOTION | MOVE_CHECK | MOVE_CAPTURE)) != 0) return 0;
     if (move.score >= SCORE_CHECK) return 0;
-    if (reductionTotal > searchPly / 3 + 1) return 0;
+    if (thread.reductionTotal > thread.searchPly / 3 + 1) return 0;
     const int mover = OtherColour(searchSide);
     if (TypeOf(searchPosition.cell[move.to]) == PAWN) {
         const int row = RowOf(move.to);
@@ -128,57 +130,59 @@ int Reduction(const Move& move, int index, int depth, int alpha, int beta, int i
 
 // The child searches of a move already made: zero window after the first
 // move, re-searched in the full window, and at full depth after a reduction.
-int SearchChild(const Move& move, int index, int count, int depth, int alpha, int beta, int inCheck,
-                PvLine& childLine) {
-    int reduction = Reduction(move, index, depth, alpha, beta, inCheck);
-    extensionBudget -= reduction;
-    reductionTotal += reduction;
-    const bool extended = extensionBudget < EXTENSION_LIMIT && ((move.flags & MOVE_CHECK) != 0 || count == 1);
+int SearchChild(SearchThread& thread, const Move& move, int index, int count, int depth, int alpha, int beta,
+                int inCheck, PvLine& childLine) {
+    int reduction = Reduction(thread, move, index, depth, alpha, beta, inCheck);
+    thread.extensionBudget -= reduction;
+    thread.reductionTotal += reduction;
+    const bool extended =
+        thread.extensionBudget < EXTENSION_LIMIT && ((move.flags & MOVE_CHECK) != 0 || count == 1);
     if (extended) {
         reduction -= 1;
-        ++extensionBudget;
+        ++thread.extensionBudget;
     }
 
     const int childDepth = depth - reduction - 1;
     int score;
     childLine.count = 0;
     if (index == 0) {
-        score = -Search(childDepth, -beta, -alpha, childLine, 0);
+        score = -Search(thread, childDepth, -beta, -alpha, childLine, 0);
     } else {
-        score = -Search(childDepth, -alpha - 1, -alpha, childLine, 0);
-        if (!SearchStopped() && alpha < score && score < beta) {
+        score = -Search(thread, childDepth, -alpha - 1, -alpha, childLine, 0);
+        if (!SearchStopped(thread) && alpha < score && score < beta) {
             childLine.count = 0;
-            score = -Search(childDepth, -beta, -alpha, childLine, 0);
+            score = -Search(thread, childDepth, -beta, -alpha, childLine, 0);
         }
     }
-    if (extended) --extensionBudget;
+    if (extended) --thread.extensionBudget;
     if (reduction > 0) {
-        extensionBudget += reduction;
-        reductionTotal -= reduction;
-        if (score > alpha && !SearchStopped()) {
+        thread.extensionBudget += reduction;
+        thread.reductionTotal -= reduction;
+        if (score > alpha && !SearchStopped(thread)) {
             childLine.count = 0;
-            score = -Search(depth - 1, -beta, -alpha, childLine, 0);
+            score = -Search(thread, depth - 1, -beta, -alpha, childLine, 0);
         }
     }
     return score;
 }
 
-// A new best root move: its thinking line and the flags the clock reads.
-void ShowRootMove(int score, int alpha, int beta) {
-    rootFailedHigh = 0;
+// A new best root move: the flags the clock reads and, from the main
+// thread, its thinking line.
+void ShowRootMove(SearchThread& thread, int score, int alpha, int beta) {
+    thread.rootFailedHigh = 0;
     const char* annotation = "";
     if (score <= alpha) {
         annotation = "?";
-        rootFailedLow = 1;
+        thread.rootFailedLow = 1;
     } else if (score >= beta) {
         annotation = "!";
-        if (score < ROOT_FAIL_HIGH_LIMIT) rootFailedHigh = 1;
+        if (score < ROOT_FAIL_HIGH_LIMIT) thread.rootFailedHigh = 1;
     }
-    PrintThinking(score, searchSide, annotation, 0);
+    if (thread.isMain) PrintThinking(score, searchSide, annotation, 0);
 }
 
-int SearchMoves(MoveList& list, int count, int depth, int alpha, int beta, int inCheck, uint32_t key,
-                PvLine& line, PvLine& childLine) {
+int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int alpha, int beta, int inCheck,
+                uint32_t key, PvLine& line, PvLine& childLine) {
     const Move* best = nullptr;
     int bound = HASH_UPPER;
     Move* next = &PickNextMove(list, count, 0);
@@ -194,58 +198,60 @@ int SearchMoves(MoveList& list, int count, int depth, int alpha, int beta, int i
             nextKey = KeyAfterMove(searchPosition, *next);
             PrefetchHash(nextKey);
         }
-        PlaySearchMove(move, moveKey);
-        const int score = SearchChild(move, i, count, depth, alpha, beta, inCheck, childLine);
-        TakeBackSearchMove(move);
-        if (SearchStopped()) return alpha;
-        if (score <= alpha && !(searchPly == 0 && i == 0)) continue;
+        PlaySearchMove(thread, move, moveKey);
+        const int score = SearchChild(thread, move, i, count, depth, alpha, beta, inCheck, childLine);
+        TakeBackSearchMove(thread, move);
+        if (SearchStopped(thread)) return alpha;
+        const int ply = thread.searchPly;
+        if (score <= alpha && !(ply == 0 && i == 0)) continue;
 
-        if (!IsCapture(move)) UpdateHistory(move, depth);
+        if (!IsCapture(move)) UpdateHistory(thread, move, depth);
         best = &move;
         ExtendLine(line, move, childLine);
-        if (searchPly == 0) ShowRootMove(score, alpha, beta);
+        if (ply == 0) ShowRootMove(thread, score, alpha, beta);
         if (score > alpha) bound = HASH_EXACT;
         if (score >= beta) {
-            if (!IsCapture(move)) UpdateKillers(move, searchPly, score);
-            StoreHash(key, depth, score, HASH_LOWER, &move, searchPly, 0);
+            if (!IsCapture(move)) UpdateKillers(thread, move, ply, score);
+            StoreHash(key, depth, score, HASH_LOWER, &move, ply, 0);
             return beta;
         }
         alpha = score;
-        if (searchPly == 0) iterationScore = score;
+        if (ply == 0) thread.iterationScore = score;
     }
-    StoreHash(key, depth, alpha, bound, bound == HASH_EXACT ? best : nullptr, searchPly, 0);
+    StoreHash(key, depth, alpha, bound, bound == HASH_EXACT ? best : nullptr, thread.searchPly, 0);
     return alpha;
 }
 
 }  // namespace
 
-int Search(int depth, int alpha, int beta, PvLine& line, int afterNull) {
+int Search(SearchThread& thread, int depth, int alpha, int beta, PvLine& line, int afterNull) {
     const int inCheck = searchPosition.inCheck();
-    if (EnterNode()) return 0;
+    if (EnterNode(thread)) return 0;
     PvLine childLine;
     childLine.count = 0;
     const uint32_t key = searchPosition.hashKey();
-    MoveList& list = moveLists[searchPly];
-    if (searchPly > 0 && IsDrawBelowRoot(key, list)) return 0;
+    const int ply = thread.searchPly;
+    MoveList& list = thread.moveLists[ply];
+    if (ply > 0 && IsDrawBelowRoot(thread, key, list)) return 0;
 
     // A copy: the children may overwrite the slot before the moves are ordered.
-    const HashEntry* found = ProbeHash(key);
-    HashEntry entry{};
-    if (found != nullptr) entry = *found;
+    HashEntry entry;
+    const int found = ProbeHash(key, &entry);
     int score;
-    if (found != nullptr && searchPly >= HashCutoffPly() && HashCutoff(entry, depth, alpha, beta, searchPly, &score)) {
-        return score;
-    }
-    if (ProbeTablebase(depth, alpha, beta, &score)) return score;
-    if (searchPly == MAX_PLY) {
+    if (found && ply >= HashCutoffPly() && HashCutoff(entry, depth, alpha, beta, ply, &score)) return score;
+    if (ProbeTablebase(thread, depth, alpha, beta, &score)) return score;
+    if (ply == MAX_PLY) {
         line.count = 0;
         return LeafEvaluation(alpha, beta);
     }
-    if (depth <= 0) return QuiesceBelowSearch(alpha, beta, line);
-    if (!inCheck && !followPv && PruneNode(depth, alpha, beta, afterNull, key, line, childLine, &score)) return score;
+    if (depth <= 0) return QuiesceBelowSearch(thread, alpha, beta, line);
+    if (!inCheck && !thread.followPv &&
+        PruneNode(thread, depth, alpha, beta, afterNull, key, line, childLine, &score)) {
+        return score;
+    }
 
     const int count = GenerateMoves(searchPosition, searchSide, 0, list);
-    if (count == 0) return inCheck ? Clamp(-MATE_SCORE + searchPly, alpha, beta) : 0;
-    OrderMoves(list, count, searchPly, found != nullptr ? &entry : nullptr, 1);
-    return SearchMoves(list, count, depth, alpha, beta, inCheck, key, line, childLine);
+    if (count == 0) return inCheck ? Clamp(-MATE_SCORE + ply, alpha, beta) : 0;
+    OrderMoves(thread, list, count, ply, found ? &entry : nullptr, 1);
+    return SearchMoves(thread, list, count, depth, alpha, beta, inCheck, key, line, childLine);
 }

@@ -1,21 +1,36 @@
-// The search as the driver sees it: one iteration of iterative deepening
-// and the results it leaves.
+// The search as the driver sees it: one iteration of iterative deepening on
+// the main thread, the helper threads around it, and the results they leave.
 #pragma once
 
 #include <cstdint>
 
+#include "search/thread.h"
 #include "search/types.h"
 
-extern uint32_t nodeCount;
-extern int nullMoveAllowed;
-extern PvLine rootLine;
-extern PvLine previousLine;
-extern int iterationScore;
-extern int previousScore;
-extern int rootFailedLow;
-extern int rootFailedHigh;
+// The main thread's record: the driver reads its results and resets its
+// counters; created on first use.
+SearchThread& MainThread();
 
-// One iteration at depth nIterDepth; returns its score (0 when aborted).
+// One iteration at depth nIterDepth on the main thread; returns its score
+// (0 when aborted) and leaves bestMove.
 int SearchIteration();
 // 1 when searchSide has a queen, rook, bishop or knight in pieceTypeCounts.
 int SideHasPieces();
+
+// Clears every thread's history table and killers (NewGame).
+void ClearSearchMemory();
+
+// Threads searching, the main one included: 1 to MaxSearchThreads(). A new
+// count takes effect at once when no search runs; the threads live until
+// the count changes or the engine ends.
+int SearchThreadCount();
+int MaxSearchThreads();
+void SetSearchThreads(int count);
+// The helper threads start searching the root the game holds now, and stop;
+// StopHelpers returns once every helper has left its search.
+void StartHelpers();
+void StopHelpers();
+// Ends the helper threads (before the process exits).
+void ShutDownSearchThreads();
+// Nodes searched since the search began, summed over the threads.
+uint32_t SearchedNodes();

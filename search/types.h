@@ -16,3 +16,11 @@ struct PvLine {
     int32_t count;
     Move moves[MAX_PLY];
 };
+
+// Killer moves are kept for the plies 0 to 51.
+constexpr int KILLER_PLIES = 52;
+
+struct KillerSlot {
+    Move move;
+    int32_t score;  // the search score of its cut-off
+};

@@ -167,6 +167,9 @@ int readSingleValue(int id, int side, int32_t index, PackedResult* value) {
 
 int lookupPosition(int id, int side, int32_t index, int probeType, PackedResult* value) {
     EndgameEntry& entry = endgameCatalogue[id];
+    // Search threads probe at once: the endgame's status, the files and the
+    // cache are read and changed only under the service's lock.
+    std::lock_guard<std::mutex> lock(serviceMutex);
     if (entry.status == STATUS_DISABLED) {
         *value = PackResult(INFO_ILLEGAL, 0);
         return 0;
@@ -176,16 +179,11 @@ int lookupPosition(int id, int side, int32_t index, int probeType, PackedResult*
         return 1;
     }
     int found = 0;
-    {
-        std::lock_guard<std::mutex> lock(serviceMutex);
-        if (blockCache.enabled) {
-            found = cacheFind(id, side, index, value);
-            if (!found && probeType == PROBE_HARD && cacheLoad(id, side, index)) {
-                found = cacheFind(id, side, index, value);
-            }
-        } else if (probeType == PROBE_HARD && !CompressedFiles()) {
-            found = readSingleValue(id, side, index, value);
-        }
+    if (blockCache.enabled) {
+        found = cacheFind(id, side, index, value);
+        if (!found && probeType == PROBE_HARD && cacheLoad(id, side, index)) found = cacheFind(id, side, index, value);
+    } else if (probeType == PROBE_HARD && !CompressedFiles()) {
+        found = readSingleValue(id, side, index, value);
     }
     if (found) return 1;
     if (probeType == PROBE_HARD) entry.status = STATUS_DISABLED;

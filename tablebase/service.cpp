@@ -17,15 +17,16 @@ std::vector<std::string> egtbFolderList;
 namespace egtb {
 namespace {
 
-// The probe cells of the score wrapper: the last conversion and its result.
-int32_t probeWhiteSquares[MAX_SIDE_PIECES + 1];
-int32_t probeBlackSquares[MAX_SIDE_PIECES + 1];
-uint8_t probeWhitePieces[MAX_SIDE_PIECES + 1];
-uint8_t probeBlackPieces[MAX_SIDE_PIECES + 1];
-int probeSideToMove;
-int probeEpSquare;
-uint32_t probeInfo;
-uint32_t probePlies;
+// The probe cells of the score wrapper: the last conversion and its result,
+// one set for each search thread.
+thread_local int32_t probeWhiteSquares[MAX_SIDE_PIECES + 1];
+thread_local int32_t probeBlackSquares[MAX_SIDE_PIECES + 1];
+thread_local uint8_t probeWhitePieces[MAX_SIDE_PIECES + 1];
+thread_local uint8_t probeBlackPieces[MAX_SIDE_PIECES + 1];
+thread_local int probeSideToMove;
+thread_local int probeEpSquare;
+thread_local uint32_t probeInfo;
+thread_local uint32_t probePlies;
 
 // Working copies of both sides' lists, sorted and possibly colour-exchanged.
 struct ProbeLists {

@@ -78,16 +78,16 @@ protected:
         nTimeLeft = 100000;
         nFischerInc = 0;
         nPonderElapsed = 0;
-        rootFailedLow = 0;
-        rootFailedHigh = 0;
-        previousLine.count = 1;
+        MainThread().rootFailedLow = 0;
+        MainThread().rootFailedHigh = 0;
+        MainThread().previousLine.count = 1;
     }
     void TearDown() override { nEngineMode = ENGINE_IDLE; }
 
     int At(uint32_t elapsedMs, int current, int previous) {
         nSearchStart = TickCount() - elapsedMs;
-        iterationScore = current;
-        previousScore = previous;
+        MainThread().iterationScore = current;
+        MainThread().previousScore = previous;
         return TimeLeftToThink();
     }
 };
@@ -107,13 +107,13 @@ TEST_F(TimeTest, PonderingAndAnalysisNeverStop) {
 }
 
 TEST_F(TimeTest, FailingRootMayResolve) {
-    rootFailedHigh = 1;
+    MainThread().rootFailedHigh = 1;
     EXPECT_EQ(At(1500, 0, 0), 1);
 }
 
 TEST_F(TimeTest, NoScoredMoveYetWaitsOnlyWithoutAKnownMove) {
     EXPECT_EQ(At(1500, SCORE_NONE, 10), 0);
-    previousLine.count = 0;
+    MainThread().previousLine.count = 0;
     EXPECT_EQ(At(1500, SCORE_NONE, 10), 1);
 }
 
@@ -151,8 +151,8 @@ TEST_F(TimeTest, FallingScoresExtendTheBudget) {
 TEST_F(TimeTest, PonderHitCountsFromTheHit) {
     nSearchStart = TickCount() - 5000;
     nPonderElapsed = 4500;
-    iterationScore = 0;
-    previousScore = 0;
+    MainThread().iterationScore = 0;
+    MainThread().previousScore = 0;
     EXPECT_EQ(TimeLeftToThink(), 1);
 }
 

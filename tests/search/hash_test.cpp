@@ -24,7 +24,7 @@ Move TestMove(int from, int to, int flags = 0) {
 class HashTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hashTable = entries.data();
+        hashTable = slots.data();
         hashEntries = TEST_ENTRIES;
         hashAge = 0;
     }
@@ -32,9 +32,24 @@ protected:
         hashTable = nullptr;
         hashEntries = 0;
     }
-    const HashEntry& Slot(uint32_t key) const { return entries[key & (TEST_ENTRIES - 1)]; }
+    // The entry in key's slot, whoever it belongs to.
+    static HashEntry Slot(uint32_t key) {
+        HashEntry entry;
+        ProbeHash(key, &entry);
+        return entry;
+    }
+    // The entry of key, which must be there.
+    static HashEntry Probe(uint32_t key) {
+        HashEntry entry;
+        EXPECT_EQ(ProbeHash(key, &entry), 1) << key;
+        return entry;
+    }
+    static bool Finds(uint32_t key) {
+        HashEntry entry;
+        return ProbeHash(key, &entry) == 1;
+    }
 
-    std::vector<HashEntry> entries = std::vector<HashEntry>(TEST_ENTRIES);
+    std::vector<HashSlot> slots = std::vector<HashSlot>(TEST_ENTRIES);
 };
 
 struct MateCase {
@@ -65,44 +80,61 @@ TEST_F(HashTableTest, StoredMateScoreReadsBackAtAnotherPly) {
     StoreHash(KEY, 5, -32754, HASH_EXACT, &move, 10, 0);
     EXPECT_EQ(Slot(KEY).score, -32764);
     int score = 0;
-    ASSERT_EQ(HashCutoff(*ProbeHash(KEY), 5, -100, 100, 2, &score), 1);
+    ASSERT_EQ(HashCutoff(Probe(KEY), 5, -100, 100, 2, &score), 1);
     EXPECT_EQ(score, -32762);
 }
 
 TEST_F(HashTableTest, ProbeFindsOnlyItsOwnKey) {
-    EXPECT_EQ(ProbeHash(KEY), nullptr) << "an empty table misses";
+    EXPECT_FALSE(Finds(KEY)) << "an empty table misses";
     const Move move = TestMove(0x64, 0x44, 0x80);
     StoreHash(KEY, 4, 20, HASH_EXACT, &move, 3, 0);
-    const HashEntry* entry = ProbeHash(KEY);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->moveFrom, 0x64);
-    EXPECT_EQ(entry->moveTo, 0x44);
-    EXPECT_EQ(entry->moveFlags, 0x80);
-    EXPECT_EQ(entry->depth, 4);
-    EXPECT_EQ(ProbeHash(SAME_SLOT_KEY), nullptr);
+    const HashEntry entry = Probe(KEY);
+    EXPECT_EQ(entry.moveFrom, 0x64);
+    EXPECT_EQ(entry.moveTo, 0x44);
+    EXPECT_EQ(entry.moveFlags, 0x80);
+    EXPECT_EQ(entry.depth, 4);
+    EXPECT_EQ(entry.score, 20);
+    EXPECT_EQ(entry.bound, HASH_EXACT);
+    EXPECT_FALSE(Finds(SAME_SLOT_KEY));
     ClearHashTables();
-    EXPECT_EQ(ProbeHash(KEY), nullptr) << "after clearing every probe misses";
+    EXPECT_FALSE(Finds(KEY)) << "after clearing every probe misses";
+}
+
+// Two threads writing one slot at once can leave the first word of one
+// entry beside the second word of the other: that slot matches neither key.
+TEST_F(HashTableTest, TornEntryMatchesNoKey) {
+    const Move move = TestMove(0x64, 0x44);
+    const Move other = TestMove(0x14, 0x34, 0x80);
+    StoreHash(KEY, 6, 35, HASH_EXACT, &move, 0, 0);
+    const HashSlot first = slots[KEY & (TEST_ENTRIES - 1)];
+    StoreHash(SAME_SLOT_KEY, 9, -70, HASH_LOWER, &other, 0, 0);
+    const HashSlot second = slots[KEY & (TEST_ENTRIES - 1)];
+    for (const HashSlot& torn : {HashSlot{first.check, second.data}, HashSlot{second.check, first.data}}) {
+        slots[KEY & (TEST_ENTRIES - 1)] = torn;
+        EXPECT_FALSE(Finds(KEY));
+        EXPECT_FALSE(Finds(SAME_SLOT_KEY));
+    }
 }
 
 TEST_F(HashTableTest, CutoffNeedsDepthAndABoundThatSettles) {
     const Move move = TestMove(0x64, 0x44);
     StoreHash(KEY, 6, 35, HASH_EXACT, &move, 4, 0);
     int score = 0;
-    EXPECT_EQ(HashCutoff(*ProbeHash(KEY), 6, -50, 50, 2, &score), 1);
+    EXPECT_EQ(HashCutoff(Probe(KEY), 6, -50, 50, 2, &score), 1);
     EXPECT_EQ(score, 35);
-    EXPECT_EQ(HashCutoff(*ProbeHash(KEY), -2, 100, 200, 2, &score), 1) << "an exact score is not clamped";
+    EXPECT_EQ(HashCutoff(Probe(KEY), -2, 100, 200, 2, &score), 1) << "an exact score is not clamped";
     EXPECT_EQ(score, 35);
-    EXPECT_EQ(HashCutoff(*ProbeHash(KEY), 7, -50, 50, 2, &score), 0) << "too shallow";
+    EXPECT_EQ(HashCutoff(Probe(KEY), 7, -50, 50, 2, &score), 0) << "too shallow";
 
     StoreHash(KEY, 9, 150, HASH_LOWER, &move, 4, 0);
-    EXPECT_EQ(HashCutoff(*ProbeHash(KEY), 9, 100, 150, 2, &score), 1);
+    EXPECT_EQ(HashCutoff(Probe(KEY), 9, 100, 150, 2, &score), 1);
     EXPECT_EQ(score, 150);
-    EXPECT_EQ(HashCutoff(*ProbeHash(KEY), 9, 100, 151, 2, &score), 0);
+    EXPECT_EQ(HashCutoff(Probe(KEY), 9, 100, 151, 2, &score), 0);
 
     StoreHash(KEY, 10, -40, HASH_UPPER, nullptr, 4, 0);
-    EXPECT_EQ(HashCutoff(*ProbeHash(KEY), 3, -40, 0, 2, &score), 1);
+    EXPECT_EQ(HashCutoff(Probe(KEY), 3, -40, 0, 2, &score), 1);
     EXPECT_EQ(score, -40);
-    EXPECT_EQ(HashCutoff(*ProbeHash(KEY), 3, -41, 0, 2, &score), 0);
+    EXPECT_EQ(HashCutoff(Probe(KEY), 3, -41, 0, 2, &score), 0);
 }
 
 TEST_F(HashTableTest, StoreWithoutMoveKeepsTheOldTargetAndFlags) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "search/ordering.h"
 #include "search/search.h"
@@ -21,17 +22,19 @@ Move TestMove(int from, int to, int flags = 0, int32_t score = 0) {
 class OrderingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearHistory();
-        ResetKillers(0);
-        std::memset(&previousLine, 0, sizeof previousLine);
-        followPv = 0;
+        ClearHistory(thread);
+        ResetKillers(thread, 0);
+        std::memset(&thread.previousLine, 0, sizeof thread.previousLine);
+        thread.followPv = 0;
         list.count = 0;
     }
     void Add(const Move& move) { list.moves[list.count++] = move; }
     int32_t ScoreOf(int index) const { return list.moves[index].score; }
-    void OrderFullWidth(const HashEntry* entry) { OrderMoves(list, list.count, PLY, entry, 1); }
+    void OrderFullWidth(const HashEntry* entry) { OrderMoves(thread, list, list.count, PLY, entry, 1); }
 
     MoveList list{};
+    std::unique_ptr<SearchThread> record = std::make_unique<SearchThread>();
+    SearchThread& thread = *record;
 };
 
 HashEntry EntryWithMove(const Move& move) {
@@ -47,13 +50,13 @@ TEST_F(OrderingTest, TableMoveLiftedWhenTheLineMoveIsAbsent) {
     const Move tableMove = TestMove(0x62, 0x42);
     Add(TestMove(0x61, 0x41));
     Add(tableMove);
-    previousLine.moves[PLY] = TestMove(0x74, 0x55);
-    followPv = 1;
+    thread.previousLine.moves[PLY] = TestMove(0x74, 0x55);
+    thread.followPv = 1;
     const HashEntry entry = EntryWithMove(tableMove);
     OrderFullWidth(&entry);
     EXPECT_EQ(ScoreOf(0), 0);
     EXPECT_EQ(ScoreOf(1), ORDER_HASH_BONUS);
-    EXPECT_EQ(followPv, 1) << "a table move bonus keeps the node on the line";
+    EXPECT_EQ(thread.followPv, 1) << "a table move bonus keeps the node on the line";
 }
 
 TEST_F(OrderingTest, OnlyTheFirstMatchInListOrderGetsABonus) {
@@ -61,8 +64,8 @@ TEST_F(OrderingTest, OnlyTheFirstMatchInListOrderGetsABonus) {
     const Move tableMove = TestMove(0x61, 0x41);
     Add(tableMove);
     Add(lineMove);
-    previousLine.moves[PLY] = lineMove;
-    followPv = 1;
+    thread.previousLine.moves[PLY] = lineMove;
+    thread.followPv = 1;
     const HashEntry entry = EntryWithMove(tableMove);
     OrderFullWidth(&entry);
     EXPECT_EQ(ScoreOf(0), ORDER_HASH_BONUS);
@@ -72,36 +75,36 @@ TEST_F(OrderingTest, OnlyTheFirstMatchInListOrderGetsABonus) {
 TEST_F(OrderingTest, FollowPvNarrowsAndNeverRevives) {
     const Move lineMove = TestMove(0x62, 0x42);
     Add(lineMove);
-    previousLine.moves[PLY] = lineMove;
-    followPv = 0;
+    thread.previousLine.moves[PLY] = lineMove;
+    thread.followPv = 0;
     OrderFullWidth(nullptr);
     EXPECT_EQ(ScoreOf(0), 0) << "no line bonus while not following the line";
-    EXPECT_EQ(followPv, 0);
+    EXPECT_EQ(thread.followPv, 0);
 
-    previousLine.moves[PLY] = TestMove(0x63, 0x43);
-    followPv = 1;
+    thread.previousLine.moves[PLY] = TestMove(0x63, 0x43);
+    thread.followPv = 1;
     OrderFullWidth(nullptr);
-    EXPECT_EQ(followPv, 0) << "no bonus given: the node left the line";
+    EXPECT_EQ(thread.followPv, 0) << "no bonus given: the node left the line";
 
-    previousLine.moves[PLY] = lineMove;
+    thread.previousLine.moves[PLY] = lineMove;
     list.moves[0].score = 5;
-    followPv = 1;
+    thread.followPv = 1;
     OrderFullWidth(nullptr);
     EXPECT_EQ(ScoreOf(0), 5 + ORDER_PV_BONUS);
-    EXPECT_EQ(followPv, 1);
+    EXPECT_EQ(thread.followPv, 1);
 }
 
 TEST_F(OrderingTest, KillersSitBetweenCapturesAndQuietMoves) {
     const Move checkingKiller = TestMove(0x62, 0x42, 0x80, 0x100000);
     const Move secondKiller = TestMove(0x61, 0x41);
-    killerMoves[PLY][0].move = checkingKiller;
-    killerMoves[PLY][1].move = secondKiller;
-    historyTable[0x61][0x41] = 500;
+    thread.killerMoves[PLY][0].move = checkingKiller;
+    thread.killerMoves[PLY][1].move = secondKiller;
+    thread.historyTable[0x61][0x41] = 500;
     Add(TestMove(0x33, 0x44, 0x100, 0x200000 + 60));  // knight takes pawn
     Add(checkingKiller);
     Add(secondKiller);
     Add(TestMove(0x60, 0x40));
-    OrderMoves(list, list.count, PLY, nullptr, 0);
+    OrderMoves(thread, list, list.count, PLY, nullptr, 0);
     EXPECT_EQ(ScoreOf(0), 0x200000 + 60);
     EXPECT_EQ(ScoreOf(1), ORDER_KILLER_1);
     EXPECT_EQ(ScoreOf(2), ORDER_KILLER_2);
@@ -109,15 +112,15 @@ TEST_F(OrderingTest, KillersSitBetweenCapturesAndQuietMoves) {
 }
 
 TEST_F(OrderingTest, KillerMatchesFromToAndFlags) {
-    killerMoves[PLY][0].move = TestMove(0x62, 0x42, 0x80);
-    killerMoves[PLY][1].move = TestMove(0x62, 0x42);
+    thread.killerMoves[PLY][0].move = TestMove(0x62, 0x42, 0x80);
+    thread.killerMoves[PLY][1].move = TestMove(0x62, 0x42);
     Add(TestMove(0x62, 0x42));
-    OrderMoves(list, list.count, PLY, nullptr, 0);
+    OrderMoves(thread, list, list.count, PLY, nullptr, 0);
     EXPECT_EQ(ScoreOf(0), ORDER_KILLER_2) << "the checking killer is another move here";
 
-    killerMoves[PLY][0].move = TestMove(0x62, 0x42);
+    thread.killerMoves[PLY][0].move = TestMove(0x62, 0x42);
     list.moves[0].score = 0;
-    OrderMoves(list, list.count, PLY, nullptr, 0);
+    OrderMoves(thread, list, list.count, PLY, nullptr, 0);
     EXPECT_EQ(ScoreOf(0), ORDER_KILLER_2) << "a move in both slots ends in slot 2's band";
 }
 
@@ -138,20 +141,20 @@ TEST_F(OrderingTest, PickNextMoveTakesTheFirstHighestAndSwaps) {
 
 TEST_F(OrderingTest, HistoryGrowsBySquaredDepthAndHalvesPastTheLimit) {
     const Move move = TestMove(0x64, 0x44);
-    UpdateHistory(move, 1);
-    EXPECT_EQ(historyTable[0x64][0x44], 0) << "depth 1 leaves the table alone";
-    UpdateHistory(move, 4);
-    EXPECT_EQ(historyTable[0x64][0x44], 16);
+    UpdateHistory(thread, move, 1);
+    EXPECT_EQ(thread.historyTable[0x64][0x44], 0) << "depth 1 leaves the table alone";
+    UpdateHistory(thread, move, 4);
+    EXPECT_EQ(thread.historyTable[0x64][0x44], 16);
 
-    historyTable[0x64][0x44] = 0xFFFF0;
-    historyTable[0x01][0x02] = 7;
-    UpdateHistory(move, 5);
-    EXPECT_EQ(historyTable[0x64][0x44], 0x80004);
-    EXPECT_EQ(historyTable[0x01][0x02], 3);
+    thread.historyTable[0x64][0x44] = 0xFFFF0;
+    thread.historyTable[0x01][0x02] = 7;
+    UpdateHistory(thread, move, 5);
+    EXPECT_EQ(thread.historyTable[0x64][0x44], 0x80004);
+    EXPECT_EQ(thread.historyTable[0x01][0x02], 3);
 
-    historyTable[0x64][0x44] = 0xFFFFF - 25;
-    UpdateHistory(move, 5);
-    EXPECT_EQ(historyTable[0x64][0x44], 0xFFFFF) << "the limit itself is not passed";
+    thread.historyTable[0x64][0x44] = 0xFFFFF - 25;
+    UpdateHistory(thread, move, 5);
+    EXPECT_EQ(thread.historyTable[0x64][0x44], 0xFFFFF) << "the limit itself is not passed";
 }
 
 TEST_F(OrderingTest, KillersCompareWholeRecords) {
@@ -161,35 +164,35 @@ TEST_F(OrderingTest, KillersCompareWholeRecords) {
     sameSquaresElsewhere.savedKey = 0xBBBB;
     const Move other = TestMove(0x63, 0x43);
 
-    UpdateKillers(first, PLY, 50);
-    EXPECT_EQ(killerMoves[PLY][0].move, first);
-    EXPECT_EQ(killerMoves[PLY][1].score, -INFINITE_SCORE);
+    UpdateKillers(thread, first, PLY, 50);
+    EXPECT_EQ(thread.killerMoves[PLY][0].move, first);
+    EXPECT_EQ(thread.killerMoves[PLY][1].score, -INFINITE_SCORE);
 
-    UpdateKillers(first, PLY, 900);
-    EXPECT_EQ(killerMoves[PLY][0].score, 50) << "an identical record is not entered again";
+    UpdateKillers(thread, first, PLY, 900);
+    EXPECT_EQ(thread.killerMoves[PLY][0].score, 50) << "an identical record is not entered again";
 
-    UpdateKillers(sameSquaresElsewhere, PLY, 60);
-    EXPECT_EQ(killerMoves[PLY][0].move, sameSquaresElsewhere);
-    EXPECT_EQ(killerMoves[PLY][1].move, first) << "slot 1 moved down";
-    EXPECT_EQ(killerMoves[PLY][1].score, 50);
+    UpdateKillers(thread, sameSquaresElsewhere, PLY, 60);
+    EXPECT_EQ(thread.killerMoves[PLY][0].move, sameSquaresElsewhere);
+    EXPECT_EQ(thread.killerMoves[PLY][1].move, first) << "slot 1 moved down";
+    EXPECT_EQ(thread.killerMoves[PLY][1].score, 50);
 
-    UpdateKillers(other, PLY, 55);
-    EXPECT_EQ(killerMoves[PLY][1].move, other);
-    UpdateKillers(TestMove(0x62, 0x42), PLY, 55);
-    EXPECT_EQ(killerMoves[PLY][1].move, other) << "not above either slot";
+    UpdateKillers(thread, other, PLY, 55);
+    EXPECT_EQ(thread.killerMoves[PLY][1].move, other);
+    UpdateKillers(thread, TestMove(0x62, 0x42), PLY, 55);
+    EXPECT_EQ(thread.killerMoves[PLY][1].move, other) << "not above either slot";
 }
 
 TEST_F(OrderingTest, ResetKillersKeepsOrClearsTheMoves) {
     const Move move = TestMove(0x64, 0x44);
-    UpdateKillers(move, 51, 10);
-    ResetKillers(1);
-    EXPECT_EQ(killerMoves[51][0].move, move);
-    EXPECT_EQ(killerMoves[51][0].score, -INFINITE_SCORE);
-    UpdateKillers(TestMove(0x63, 0x43), 51, -200);
-    EXPECT_EQ(killerMoves[51][1].move, move) << "the first cut-off of an iteration enters slot 1";
-    ResetKillers(0);
-    EXPECT_EQ(killerMoves[51][0].move, Move{});
-    EXPECT_EQ(killerMoves[51][1].move, Move{});
+    UpdateKillers(thread, move, 51, 10);
+    ResetKillers(thread, 1);
+    EXPECT_EQ(thread.killerMoves[51][0].move, move);
+    EXPECT_EQ(thread.killerMoves[51][0].score, -INFINITE_SCORE);
+    UpdateKillers(thread, TestMove(0x63, 0x43), 51, -200);
+    EXPECT_EQ(thread.killerMoves[51][1].move, move) << "the first cut-off of an iteration enters slot 1";
+    ResetKillers(thread, 0);
+    EXPECT_EQ(thread.killerMoves[51][0].move, Move{});
+    EXPECT_EQ(thread.killerMoves[51][1].move, Move{});
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ protected:
         nEngineCommand = COMMAND_NONE;
         nPollMask = -1;
         bPost = 0;
-        nodeCount = 0;
-        iterationScore = SCORE_NONE;
-        previousScore = SCORE_NONE;
+        SearchThread& search = MainThread();
+        search.nodeCount = 0;
+        search.iterationScore = SCORE_NONE;
+        search.previousScore = SCORE_NONE;
         int score = 0;
         for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchIteration();
         return score;
@@ -68,6 +69,9 @@ protected:
         ADD_FAILURE() << moveText << " is not legal";
         return 0;
     }
+
+    // The main thread's record, which the iterations search with.
+    SearchThread& thread = MainThread();
 
     // Four plies of game record before the position, entry index leading
     // to a position with key, the others to positions met nowhere else.

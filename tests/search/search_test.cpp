@@ -28,8 +28,8 @@ TEST_P(TacticTest, FindsTheMove) {
     EXPECT_EQ(BestMoveText(), c.bestMove) << c.fen;
     if (c.score != 0) EXPECT_EQ(score, c.score) << c.fen;
     else EXPECT_GT(score, 300) << c.fen;
-    EXPECT_EQ(extensionBudget, 0);
-    EXPECT_EQ(reductionTotal, 0);
+    EXPECT_EQ(thread.extensionBudget, 0);
+    EXPECT_EQ(thread.reductionTotal, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SearchTest, MatedRootLeavesNoLine) {
     SetUpPosition("r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4");
     EXPECT_EQ(SearchToDepth(1), SCORE_NONE);
-    EXPECT_EQ(rootLine.count, 0);
-    EXPECT_EQ(previousLine.count, 0);
+    EXPECT_EQ(thread.rootLine.count, 0);
+    EXPECT_EQ(thread.previousLine.count, 0);
 }
 
 TEST_F(SearchTest, LosingSideRepeatsAnEarlierPosition) {
@@ -73,21 +73,21 @@ TEST_F(SearchTest, FiftyMoveRuleDrawsUnlessTheMoveMates) {
 TEST_F(SearchTest, IterationStoppedAtItsRootKeepsTheLastResult) {
     SetUpPosition("r3k3/ppp5/8/1N6/8/8/PPP5/4K3 w - - 0 1");
     const int score = SearchToDepth(3);
-    const PvLine completed = previousLine;
+    const PvLine completed = thread.previousLine;
     ASSERT_GT(completed.count, 0);
 
     nEngineCommand = COMMAND_MOVE_NOW;
     nIterDepth = 4;
     EXPECT_EQ(SearchIteration(), score);
     EXPECT_EQ(bestMove, completed.moves[0]);
-    EXPECT_EQ(rootLine.count, completed.count);
-    EXPECT_EQ(rootLine.moves[0], completed.moves[0]);
+    EXPECT_EQ(thread.rootLine.count, completed.count);
+    EXPECT_EQ(thread.rootLine.moves[0], completed.moves[0]);
 
     bestMove = Move{};
     nEngineCommand = COMMAND_ABORT;
     EXPECT_EQ(SearchIteration(), 0);
     EXPECT_EQ(bestMove, Move{}) << "an aborted iteration hands nothing back";
-    EXPECT_EQ(previousScore, score);
+    EXPECT_EQ(thread.previousScore, score);
 }
 
 // A node at the deepest ply: it still tests the fifty-move rule (which needs
@@ -97,16 +97,16 @@ TEST_F(SearchTest, PlyLimitNodeScoresWithoutSearching) {
         SetUpPosition(fen);
         searchPosition = gamePosition;
         searchSide = nSideToMove;
-        searchHistoryCount = 0;
-        searchInitialKey = ~gamePosition.hashKey();
-        followPv = 0;
+        thread.searchHistoryCount = 0;
+        thread.searchInitialKey = ~gamePosition.hashKey();
+        thread.followPv = 0;
         nEngineCommand = COMMAND_NONE;
         nPollMask = -1;
-        searchPly = MAX_PLY;
+        thread.searchPly = MAX_PLY;
         PvLine line{};
         line.count = 5;
-        const int score = Search(3, -INFINITE_SCORE, INFINITE_SCORE, line, 0);
-        searchPly = 0;
+        const int score = Search(thread, 3, -INFINITE_SCORE, INFINITE_SCORE, line, 0);
+        thread.searchPly = 0;
         if (gamePosition.nFifty() >= 100) {
             EXPECT_EQ(score, 0);
         } else {

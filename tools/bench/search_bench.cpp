@@ -1,6 +1,8 @@
-// belvane-bench search [depth]: fixed-depth searches over the bench
-// positions. The total node count is the search's signature: a change that
-// should not alter the search leaves it unchanged.
+// belvane-bench search [depth] [threads]: fixed-depth searches over the
+// bench positions. With one thread the total node count is the search's
+// signature: a change that should not alter the search leaves it unchanged.
+// With more, the helper threads search beside the main one, and the times
+// are the time to reach the depth.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,8 @@ constexpr int DEFAULT_DEPTH = 10;
 // Iterations 1 to depth as the think sequence runs them in analysis, with
 // no clock and no input: analysis mode never runs out of time, and a poll
 // mask of all ones never comes round within a bench search. A position
-// without a legal move ends after its first iteration.
+// without a legal move ends after its first iteration. Returns the nodes
+// of all threads.
 // Kept out of line so that profilers can measure the searches alone.
 [[gnu::noinline]] uint32_t SearchToDepth(int depth, int* score) {
     nEngineMode = ENGINE_ANALYZING;
@@ -33,14 +36,17 @@ constexpr int DEFAULT_DEPTH = 10;
     bPost = 0;
     nSearchStart = TickCount();
     nPonderElapsed = 0;
-    nodeCount = 0;
-    iterationScore = SCORE_NONE;
-    previousScore = SCORE_NONE;
+    SearchThread& search = MainThread();
+    search.nodeCount = 0;
+    search.iterationScore = SCORE_NONE;
+    search.previousScore = SCORE_NONE;
+    StartHelpers();
     for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) {
         *score = SearchIteration();
-        if (rootLine.count == 0 && previousLine.count == 0) break;
+        if (search.rootLine.count == 0 && search.previousLine.count == 0) break;
     }
-    return nodeCount;
+    StopHelpers();
+    return SearchedNodes();
 }
 
 int RunSearchBench(const std::vector<std::string>& arguments) {
@@ -49,6 +55,12 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "depth must be 1 to %d\n", MAX_PLY);
         return 2;
     }
+    const int threads = arguments.size() < 2 ? 1 : std::atoi(arguments[1].c_str());
+    if (threads < 1 || threads > MaxSearchThreads()) {
+        std::fprintf(stderr, "threads must be 1 to %d\n", MaxSearchThreads());
+        return 2;
+    }
+    SetSearchThreads(threads);
     hashsize = DEFAULT_HASH_ENTRIES;
     if (AllocateHashTables() == nullptr) {
         std::fprintf(stderr, "cannot allocate the hash table\n");
@@ -75,12 +87,14 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
         totalMs += ms;
         totalCpuMs += ProcessMilliseconds() - cpuStart;
         char moveText[MOVE_TEXT_SIZE] = "none";
-        if (rootLine.count > 0) MoveToText(bestMove, moveText, 0);
+        if (MainThread().rootLine.count > 0) MoveToText(bestMove, moveText, 0);
         std::printf("%2d  %10" PRIu32 " nodes  %6" PRIu32 " ms  score %6d  best %s\n", index, nodes, ms, score, moveText);
     }
+    ShutDownSearchThreads();
     FreeHashTables();
     std::printf("depth %d, %zu positions, %" PRIu32 " ms (processor time %" PRIu32 " ms)\n", depth,
                 BenchPositions().size(), totalMs, totalCpuMs);
+    if (threads > 1) std::printf("threads: %d\n", threads);
     std::printf("signature: %" PRIu64 "\n", totalNodes);
     std::printf("nodes per second: %" PRIu64 "\n", totalMs > 0 ? totalNodes * 1000 / totalMs : 0);
     // On a machine shared with other work the processor time is the steadier figure.
@@ -88,6 +102,7 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
     return 0;
 }
 
-const int registered = RegisterBenchMode({"search", "[depth]: fixed-depth search signature and speed", RunSearchBench});
+const int registered =
+    RegisterBenchMode({"search", "[depth] [threads]: fixed-depth search signature and speed", RunSearchBench});
 
 }  // namespace

@@ -1,0 +1,50 @@
+// A search thread's own state: its path, its move ordering records, its
+// node counter and its results. The main thread runs the designed search
+// and owns the clock, the output and the move played; helper threads
+// search the same root, sharing only the transposition table.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/types.h"
+
+// The game record copied in at each iteration, plus one push per ply.
+constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 1;
+
+struct SearchThread {
+    // The path from the root.
+    int searchPly;
+    int qsPly;
+    int extensionBudget;
+    int reductionTotal;
+    int followPv;         // the node lies on previousLine
+    int nullMoveAllowed;  // null moves may be tried in this iteration
+    // One list per ply; the ply-limit node uses its list only for the
+    // fifty-move test.
+    MoveList moveLists[MAX_PLY + 1];
+    Move searchHistory[SEARCH_HISTORY_SIZE];
+    int searchHistoryCount;
+    uint32_t searchInitialKey;
+
+    // Move ordering records.
+    int32_t historyTable[128][128];
+    KillerSlot killerMoves[KILLER_PLIES][2];
+
+    // The iteration in progress and the last completed one.
+    PvLine rootLine;
+    PvLine previousLine;
+    int iterationScore;
+    int previousScore;
+    int rootFailedLow;
+    int rootFailedHigh;
+
+    // Nodes since the search began; the main thread reads every thread's
+    // count for the total.
+    std::atomic<uint32_t> nodeCount;
+    // The command this thread stops on: COMMAND_MOVE_NOW or COMMAND_ABORT
+    // make every node return at once. The main thread's is nEngineCommand.
+    const std::atomic<int>* command;
+    bool isMain;
+};

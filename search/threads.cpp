@@ -1,0 +1,155 @@
+// The pool of search threads. The main thread runs the designed search;
+// each helper thread, started with every search and stopped at its end,
+// searches the same root from a depth of its own and shares only the
+// transposition table, so that it fills the table ahead of the main thread.
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "driver/engine_state.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/threads.h"
+
+namespace {
+
+constexpr int MIN_THREAD_LIMIT = 256;
+
+struct Helper {
+    std::unique_ptr<SearchThread> record;
+    std::thread worker;
+};
+
+std::vector<Helper> helpers;
+std::mutex poolMutex;
+std::condition_variable wakeHelpers;
+std::condition_variable helpersIdle;
+int searchGeneration = 0;  // counts the searches started, under poolMutex
+int helpersSearching = 0;  // under poolMutex
+bool poolEnding = false;   // under poolMutex
+std::atomic<int> helperCommand = COMMAND_NONE;
+SearchRoot root;
+
+std::unique_ptr<SearchThread> NewRecord(const std::atomic<int>* command, bool isMain) {
+    auto record = std::make_unique<SearchThread>();
+    record->command = command;
+    record->isMain = isMain;
+    record->nullMoveAllowed = 1;
+    record->iterationScore = SCORE_NONE;
+    record->previousScore = SCORE_NONE;
+    ResetKillers(*record, 0);
+    return record;
+}
+
+// Odd helpers search one ply ahead of the even ones, so that two helpers
+// seldom search the same iteration at the same time.
+int FirstDepth(int helper) { return 1 + (helper & 1); }
+
+void HelperLoop(SearchThread* record, int helper, int seen) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(poolMutex);
+            wakeHelpers.wait(lock, [&] { return poolEnding || searchGeneration != seen; });
+            if (poolEnding) return;
+            seen = searchGeneration;
+        }
+        SearchFromRoot(*record, root, FirstDepth(helper));
+        std::lock_guard<std::mutex> lock(poolMutex);
+        if (--helpersSearching == 0) helpersIdle.notify_all();
+    }
+}
+
+void CaptureRoot() {
+    root.position = gamePosition;
+    root.side = nSideToMove;
+    root.historyCount = nGameMove;
+    root.initialKey = initialKey;
+    root.whiteMaterial = twWhite;
+    root.blackMaterial = twBlack;
+    root.pieceTotal = pieceTotal;
+    std::memcpy(root.pieceTypeCounts, pieceTypeCounts, sizeof root.pieceTypeCounts);
+    std::memcpy(root.history, GameHistory, sizeof root.history);
+}
+
+}  // namespace
+
+SearchThread& MainThread() {
+    static std::unique_ptr<SearchThread> record = NewRecord(&nEngineCommand, true);
+    return *record;
+}
+
+void LoadRootMaterial(const SearchRoot& from) {
+    twWhite = from.whiteMaterial;
+    twBlack = from.blackMaterial;
+    pieceTotal = from.pieceTotal;
+    std::memcpy(pieceTypeCounts, from.pieceTypeCounts, sizeof pieceTypeCounts);
+}
+
+void ClearSearchMemory() {
+    ClearHistory(MainThread());
+    ResetKillers(MainThread(), 0);
+    for (Helper& helper : helpers) {
+        ClearHistory(*helper.record);
+        ResetKillers(*helper.record, 0);
+    }
+}
+
+int SearchThreadCount() { return 1 + static_cast<int>(helpers.size()); }
+
+int MaxSearchThreads() {
+    return std::max(MIN_THREAD_LIMIT, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void SetSearchThreads(int count) {
+    count = std::clamp(count, 1, MaxSearchThreads());
+    if (count == SearchThreadCount()) return;
+    ShutDownSearchThreads();
+    for (int helper = 1; helper < count; ++helper) {
+        Helper added{NewRecord(&helperCommand, false), {}};
+        added.worker = std::thread(HelperLoop, added.record.get(), helper, searchGeneration);
+        helpers.push_back(std::move(added));
+    }
+}
+
+void StartHelpers() {
+    if (helpers.empty()) return;
+    CaptureRoot();
+    helperCommand = COMMAND_NONE;
+    for (Helper& helper : helpers) helper.record->nodeCount = 0;
+    {
+        std::lock_guard<std::mutex> lock(poolMutex);
+        helpersSearching = static_cast<int>(helpers.size());
+        ++searchGeneration;
+    }
+    wakeHelpers.notify_all();
+}
+
+void StopHelpers() {
+    if (helpers.empty()) return;
+    helperCommand = COMMAND_ABORT;
+    std::unique_lock<std::mutex> lock(poolMutex);
+    helpersIdle.wait(lock, [] { return helpersSearching == 0; });
+}
+
+void ShutDownSearchThreads() {
+    StopHelpers();
+    {
+        std::lock_guard<std::mutex> lock(poolMutex);
+        poolEnding = true;
+    }
+    wakeHelpers.notify_all();
+    for (Helper& helper : helpers) helper.worker.join();
+    helpers.clear();
+    std::lock_guard<std::mutex> lock(poolMutex);
+    poolEnding = false;
+}
+
+uint32_t SearchedNodes() {
+    uint32_t nodes = MainThread().nodeCount.load(std::memory_order_relaxed);
+    for (const Helper& helper : helpers) nodes += helper.record->nodeCount.load(std::memory_order_relaxed);
+    return nodes;
+}
