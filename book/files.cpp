@@ -6,6 +6,7 @@
 
 #include "book/board.h"
 #include "book/book.h"
+#include "driver/files.h"
 
 uint8_t bookStatus;
 char tournamentBookName[BOOK_NAME_SIZE];
@@ -42,7 +43,10 @@ int ReadKeyTables(FILE* files[2]) {
 }
 
 int LoadKeyTables() {
-    FILE* files[2] = {std::fopen(KEY_FILE_NAMES[0], "rb"), std::fopen(KEY_FILE_NAMES[1], "rb")};
+    char paths[2][PATH_SIZE];
+    FindEngineFile(KEY_FILE_NAMES[0], paths[0]);
+    FindEngineFile(KEY_FILE_NAMES[1], paths[1]);
+    FILE* files[2] = {std::fopen(paths[0], "rb"), std::fopen(paths[1], "rb")};
     int loaded = files[0] != nullptr && files[1] != nullptr && ReadKeyTables(files);
     for (FILE* file : files) {
         if (file != nullptr) std::fclose(file);
@@ -63,8 +67,8 @@ void LoadTournamentBook() {
 }  // namespace
 
 void LoadBook() {
-    std::snprintf(tournamentBookName, sizeof tournamentBookName, "%s", "tourbook.bin");
-    std::snprintf(mainBookName, sizeof mainBookName, "%s", "mainbook.bin");
+    FindEngineFile("tourbook.bin", tournamentBookName);
+    FindEngineFile("mainbook.bin", mainBookName);
     bookStatus = BOOK_STATUS_OK;
     EndTournamentBook(0);
     bKeyTablesLoaded = LoadKeyTables();

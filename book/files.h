@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr char KEY_FILE_NAMES[2][12] = {"random1.bin", "random2.bin"};
-constexpr int BOOK_NAME_SIZE = 16;
+constexpr int BOOK_NAME_SIZE = PATH_SIZE;
 
 // The tournament book and its end record of two 0xFF bytes.
 constexpr int TOURNAMENT_BUFFER_SIZE = 100000;
@@ -17,6 +19,7 @@ constexpr uint8_t BOOK_STATUS_NO_MAIN_BOOK = 2;
 constexpr uint8_t BOOK_STATUS_BAD_POSITION = 3;
 
 extern uint8_t bookStatus;
+// Paths of the books as found by the file lookup.
 extern char tournamentBookName[BOOK_NAME_SIZE];
 extern char mainBookName[BOOK_NAME_SIZE];
 extern uint8_t tournamentBook[TOURNAMENT_BUFFER_SIZE];

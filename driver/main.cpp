@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "book/book.h"
+#include "driver/arguments.h"
 #include "driver/engine_state.h"
+#include "driver/files.h"
 #include "driver/game.h"
 #include "driver/input.h"
 #include "driver/settings.h"
@@ -45,7 +47,9 @@ void PrintBanner() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int status = ReadArguments(argc, argv);
+    if (status != START_ENGINE) return status;
     logfile = 0;
     kibitz = 0;
     ReadSettings();
@@ -62,6 +66,7 @@ int main() {
         return 0;
     }
     LoadBook();
+    LogFileReport();
     egtbSelfTest();
     NewGame(gamePosition);
     bDeferredCommand = 0;

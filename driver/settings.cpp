@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "driver/files.h"
 #include "platform/platform.h"
 
 int logfile = 0;
@@ -74,7 +75,9 @@ void WriteLog(const char* format, va_list arguments) {
 }  // namespace
 
 void ReadSettings() {
-    FILE* file = std::fopen("Belvane.ini", "r");
+    char path[PATH_SIZE];
+    FindEngineFile("Belvane.ini", path);
+    FILE* file = std::fopen(path, "r");
     if (file == nullptr) {
         std::printf("Belvane.ini initialization file not found!\n");
         return;
@@ -86,10 +89,9 @@ void ReadSettings() {
 
 void OpenLog() {
     if (!logfile) return;
-    MakeDirectory("logs");
     char name[64];
-    std::snprintf(name, sizeof name, "logs/Belvane-%ld.log", static_cast<long>(static_cast<int32_t>(CalendarSeconds())));
-    logFile = std::fopen(name, "w+");
+    std::snprintf(name, sizeof name, "Belvane-%ld.log", static_cast<long>(static_cast<int32_t>(CalendarSeconds())));
+    logFile = CreateLogFile(name);
     if (logFile == nullptr) {
         logfile = 0;
         return;

@@ -15,7 +15,8 @@ extern char egtbfolder[EGTB_FOLDER_SIZE];
 extern FILE* logFile;
 
 void ReadSettings();
-// Creates logs/ and opens logs/Belvane-<seconds>.log when logfile is on.
+// Creates logs/ and opens logs/Belvane-<seconds>.log when logfile is on
+// (below the working folder, or the user's folder when that fails).
 void OpenLog();
 void CloseLog();
 // Writes to the log when it is open.

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <poll.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -24,6 +26,44 @@ uint32_t ProcessMilliseconds() {
 }
 
 void MakeDirectory(const char* path) { mkdir(path, 0755); }
+
+void MakeDirectories(const char* path) {
+    char partial[PATH_SIZE];
+    if (std::snprintf(partial, sizeof partial, "%s", path) >= PATH_SIZE) return;
+    for (char* slash = std::strchr(partial + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
+        *slash = 0;
+        MakeDirectory(partial);
+        *slash = '/';
+    }
+    MakeDirectory(partial);
+}
+
+int FileReadable(const char* path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, R_OK) == 0;
+}
+
+namespace {
+
+const char* HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != 0) return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr && entry->pw_dir[0] != 0 ? entry->pw_dir : nullptr;
+}
+
+}  // namespace
+
+int UserConfigFolder(char folder[PATH_SIZE]) {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = HomeFolder();
+    int length = PATH_SIZE;
+    if (configHome != nullptr && configHome[0] == '/') length = std::snprintf(folder, PATH_SIZE, "%s", configHome);
+    else if (home != nullptr) length = std::snprintf(folder, PATH_SIZE, "%s/.config", home);
+    if (length < PATH_SIZE) return 1;
+    folder[0] = 0;
+    return 0;
+}
 
 void IgnoreInterrupt() { std::signal(SIGINT, SIG_IGN); }
 

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Room for any file path the engine forms.
+constexpr int PATH_SIZE = 4096;
+
 // Monotonic milliseconds (wraps like a 32-bit tick counter).
 uint32_t TickCount();
 // Calendar seconds since 1970.
@@ -12,6 +15,15 @@ int64_t CalendarSeconds();
 uint32_t ProcessMilliseconds();
 // Creates a directory; a failure (for instance because it exists) is ignored.
 void MakeDirectory(const char* path);
+// Creates a directory and the missing ones above it; failures are ignored.
+void MakeDirectories(const char* path);
+// 1 when path names a regular file this process may read.
+int FileReadable(const char* path);
+// The base folder of per-user settings: $XDG_CONFIG_HOME when it is an
+// absolute path, otherwise .config in the home folder ($HOME, or the
+// password database's entry). Returns 0, with an empty folder, when there
+// is no home folder or the path does not fit.
+int UserConfigFolder(char folder[PATH_SIZE]);
 
 void IgnoreInterrupt();
 void MakeOutputUnbuffered();

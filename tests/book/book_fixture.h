@@ -1,4 +1,5 @@
-// A temporary working folder with book files written by the test.
+// A temporary working folder with book files written by the test; the
+// user's and the data folder are empty, so the book files are the test's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "book/builder.h"
 #include "book/files.h"
 #include "book/probe.h"
+#include "driver/files.h"
+#include "tests/driver/scoped_environment.h"
 
 constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr char AFTER_E4_FEN[] = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
@@ -70,9 +74,15 @@ protected:
         folder_ = pattern;
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
+        configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (folder_ / "no-user-folder").c_str());
+        emptyFolder_ = (folder_ / "no-data-folder").string();
+        previousDataFolder_ = dataFolder;
+        dataFolder = emptyFolder_.c_str();
     }
 
     void TearDown() override {
+        dataFolder = previousDataFolder_;
+        configHome_.reset();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(folder_);
     }
@@ -124,4 +134,7 @@ protected:
 private:
     std::filesystem::path folder_;
     std::filesystem::path previous_;
+    std::unique_ptr<ScopedEnvironment> configHome_;
+    std::string emptyFolder_;
+    const char* previousDataFolder_ = nullptr;
 };

@@ -26,12 +26,24 @@ void WriteFile(const std::string& path, const std::string& text) {
     file << text;
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string TemporaryFolder(const char* kind) {
+    std::string pattern = std::string("/tmp/belvane-e2e-") + kind + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
 }  // namespace
 
 EngineSession::EngineSession(const char* settings, const std::vector<std::string>& extraFiles) {
-    char pattern[] = "/tmp/belvane-e2e-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
+    directory_ = TemporaryFolder("");
+    home_ = TemporaryFolder("home-");
     if (settings != nullptr) WriteFile(directory_ + "/Belvane.ini", settings);
     for (const std::string& file : extraFiles) {
         std::filesystem::copy_file(file, directory_ + "/" + std::filesystem::path(file).filename().string());
@@ -47,12 +59,16 @@ EngineSession::~EngineSession() {
     if (fromEngine_ >= 0) close(fromEngine_);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
+    std::filesystem::remove_all(home_, ignored);
 }
 
 void EngineSession::Start() {
     int input[2];
     int output[2];
     if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
+    std::vector<char*> argv = {const_cast<char*>("belvane")};
+    for (std::string& argument : arguments_) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(input[0], STDIN_FILENO);
@@ -61,8 +77,15 @@ void EngineSession::Start() {
         close(input[1]);
         close(output[0]);
         close(output[1]);
+        if (captureErrors_) {
+            int errors = open((home_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors < 0 || dup2(errors, STDERR_FILENO) < 0) _exit(127);
+            close(errors);
+        }
         if (chdir(directory_.c_str()) != 0) _exit(127);
-        execl(BELVANE_BINARY_DIR "/belvane", "belvane", static_cast<char*>(nullptr));
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        execv(BELVANE_BINARY_DIR "/belvane", argv.data());
         _exit(127);
     }
     close(input[0]);
@@ -129,14 +152,11 @@ const std::string& EngineSession::output() {
 std::string EngineSession::LogText() const {
     std::string logs = directory_ + "/logs";
     if (!std::filesystem::is_directory(logs)) return "";
-    for (const auto& entry : std::filesystem::directory_iterator(logs)) {
-        std::ifstream file(entry.path());
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(logs)) return ReadFile(entry.path());
     return "";
 }
+
+std::string EngineSession::ErrorOutput() const { return ReadFile(home_ + "/stderr"); }
 
 std::string RunSession(const char* settings, const std::vector<std::string>& lines, int* exitStatus) {
     EngineSession session(settings);

@@ -1,5 +1,7 @@
 // Runs build/belvane in a temporary working directory with its own
-// Belvane.ini, talks to it through pipes and collects what it prints.
+// Belvane.ini, talks to it through pipes and collects what it prints. The
+// engine gets a temporary home folder of its own too (HOME set to it,
+// XDG_CONFIG_HOME unset), so its user's folder is home()/.config/belvane.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +18,11 @@ public:
     EngineSession& operator=(const EngineSession&) = delete;
 
     const std::string& directory() const { return directory_; }
+    const std::string& home() const { return home_; }
+    std::string UserFolder() const { return home_ + "/.config/belvane"; }
+    // Before Start: command-line arguments, and standard error kept for ErrorOutput().
+    void SetArguments(const std::vector<std::string>& arguments) { arguments_ = arguments; }
+    void CaptureErrorOutput() { captureErrors_ = true; }
     void Start();
     void Send(const std::string& line);  // a line feed is appended
     void CloseInput();
@@ -26,11 +33,16 @@ public:
     const std::string& output();
     // The contents of the single log file in logs/, or "" when there is none.
     std::string LogText() const;
+    // What the engine wrote to standard error, when captured.
+    std::string ErrorOutput() const;
 
 private:
     void ReadAvailable(int timeoutMs);
 
     std::string directory_;
+    std::string home_;
+    std::vector<std::string> arguments_;
+    bool captureErrors_ = false;
     pid_t pid_ = -1;
     int toEngine_ = -1;
     int fromEngine_ = -1;

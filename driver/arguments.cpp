@@ -1,0 +1,64 @@
+#include "driver/arguments.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/build_config.h"
+#include "driver/files.h"
+
+namespace {
+
+constexpr char USAGE[] = "Usage: belvane [--datadir DIR] [--help] [--version]\n";
+constexpr char DATADIR_OPTION[] = "--datadir";
+
+void PrintHelp() {
+    std::printf("%s", USAGE);
+    std::printf("A chess engine for xboard-protocol front ends, on standard input and output.\n"
+                "\n"
+                "  --datadir DIR  the data folder: installed books and settings (default\n"
+                "                 %s)\n"
+                "  --help         print this help and exit\n"
+                "  --version      print the version and exit\n"
+                "\n"
+                "Belvane.ini and each book are looked up in the working folder, then in\n"
+                "$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane), then in the data\n"
+                "folder. See belvane(6).\n",
+                BELVANE_DATA_FOLDER);
+}
+
+int UsageError(const char* message, const char* argument) {
+    std::fprintf(stderr, "belvane: %s%s\n%s", message, argument, USAGE);
+    return EXIT_USAGE;
+}
+
+// The folder of "--datadir DIR" (index then moves past DIR) or of
+// "--datadir=DIR"; "" when DIR is missing, null for any other argument.
+const char* DataFolderArgument(int argc, char** argv, int& index) {
+    const char* argument = argv[index];
+    const size_t length = std::strlen(DATADIR_OPTION);
+    if (std::strncmp(argument, DATADIR_OPTION, length) != 0) return nullptr;
+    if (argument[length] == '=') return argument + length + 1;
+    if (argument[length] != 0) return nullptr;
+    return index + 1 < argc ? argv[++index] : "";
+}
+
+}  // namespace
+
+int ReadArguments(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        const char* argument = argv[index];
+        if (std::strcmp(argument, "--help") == 0) {
+            PrintHelp();
+            return 0;
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            std::printf("Belvane %s\n", BELVANE_VERSION);
+            return 0;
+        }
+        const char* folder = DataFolderArgument(argc, argv, index);
+        if (folder == nullptr) return UsageError("unknown argument ", argument);
+        if (folder[0] == 0) return UsageError("--datadir needs a folder", "");
+        dataFolder = folder;
+    }
+    return START_ENGINE;
+}
