@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("belvane: unknown argument --datadirs=x\n") + USAGE},
         ArgumentsCase{"NoFolder", {"--datadir"}, 2, "", std::string("belvane: --datadir needs a folder\n") + USAGE},
         ArgumentsCase{"EmptyFolder", {"--datadir="}, 2, "", std::string("belvane: --datadir needs a folder\n") + USAGE}),
-    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ArgumentsCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CommandLineHelp, NamesTheDataFolderAndTheLookupOrder) {
     EngineSession session(nullptr);
