@@ -7,6 +7,7 @@
 #include "driver/engine_state.h"
 #include "driver/settings.h"
 #include "platform/platform.h"
+#include "search/report.h"
 #include "search/search.h"
 
 namespace {
@@ -32,6 +33,10 @@ void KibitzThinking(const char* line, int score) {
 }  // namespace
 
 void PrintThinking(int score, int side, const char* annotation, int kibitzFlag) {
+    PrintThinkingLine(score, side, annotation, kibitzFlag, MainThread().rootLine);
+}
+
+void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFlag, const PvLine& rootLine) {
     if (nEngineMode == ENGINE_ANALYZING && side == BLACK) score = -score;
     char line[THINKING_LINE_SIZE];
     int centiseconds = static_cast<int>((TickCount() - nSearchStart) / 10);
@@ -42,7 +47,6 @@ void PrintThinking(int score, int side, const char* annotation, int kibitzFlag) 
         Append(line, &length, MoveToText(ponderMove, text, 0));
         Append(line, &length, ") ");
     }
-    const PvLine& rootLine = MainThread().rootLine;
     for (int i = 0; i < rootLine.count && i + score < MATE_SCORE; ++i) {
         Append(line, &length, MoveToText(rootLine.moves[i], text, 0));
         if (i == 0) Append(line, &length, annotation);
@@ -53,4 +57,12 @@ void PrintThinking(int score, int side, const char* annotation, int kibitzFlag) 
     if (kibitzFlag && (bComputerOpponent || kibitz)) KibitzThinking(line, score);
     LogPrintf("%s", line);
     std::fflush(stdout);
+}
+
+void ReportNewBest(int score, int side, const char* annotation) { PrintThinking(score, side, annotation, 0); }
+
+void ReportRootMove(const Move&, int) {}
+
+void ReportLines(const PvLine* lines, const int* scores, int count) {
+    for (int i = 0; i < count; ++i) PrintThinkingLine(scores[i], searchSide, "", 0, lines[i]);
 }

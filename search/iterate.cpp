@@ -1,16 +1,33 @@
 // One iteration of iterative deepening: the search state prepared from the
-// root, the aspiration windows, and the results handed back.
+// root, the aspiration windows, the results handed back, and the several
+// lines that analysts ask for.
+#include <algorithm>
 #include <cstring>
 
+#include "board/movegen.h"
 #include "search/aspiration.h"
 #include "search/hash.h"
 #include "search/node.h"
 #include "search/ordering.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "tablebase/egtb.h"
 
+int multiPv = 1;
+MoveList rootSearchMoves;
+
 namespace {
+
+// Lines of one iteration with their scores.
+struct LineSet {
+    int count;
+    PvLine lines[MAX_LINES];
+    int scores[MAX_LINES];
+};
+
+LineSet foundLines;  // this iteration's, in the order they were searched
+LineSet lastLines;   // the last iteration's, best first
 
 void PrepareIteration(SearchThread& thread, const Position& position, int side, const Move* history,
                       int historyCount, uint32_t startKey) {
@@ -28,6 +45,10 @@ void PrepareIteration(SearchThread& thread, const Position& position, int side, 
     std::memset(&thread.rootLine, 0, sizeof thread.rootLine);
 }
 
+void PrepareMainIteration(SearchThread& thread) {
+    PrepareIteration(thread, gamePosition, nSideToMove, GameHistory, nGameMove, initialKey);
+}
+
 // The start of a search: nothing of the last search's lines or killers.
 void BeginSearch(SearchThread& thread) {
     std::memset(&thread.previousLine, 0, sizeof thread.previousLine);
@@ -36,12 +57,13 @@ void BeginSearch(SearchThread& thread) {
 }
 
 // Searches in the window; a failure makes the line found so far the one to
-// follow in the next try.
+// follow in the next try. A line without a score yet (a line the last
+// iteration did not have) is searched in the full window.
 int SearchDeeperIteration(SearchThread& thread, int depth) {
     thread.followPv = 1;
     ResetKillers(thread, 1);
     PvLine& line = thread.rootLine;
-    if (pieceTotal <= TABLEBASE_PIECES && egtbAvailable) {
+    if ((pieceTotal <= TABLEBASE_PIECES && egtbAvailable) || thread.previousScore == SCORE_NONE) {
         return Search(thread, depth, -INFINITE_SCORE, INFINITE_SCORE, line, 0);
     }
     SearchWindow window = AspirationWindow(thread.previousScore);
@@ -74,6 +96,113 @@ int HandBack(SearchThread& thread, int score) {
     return thread.previousScore;
 }
 
+// The designed iteration: one line.
+int SearchBestLine(SearchThread& thread) {
+    PrepareMainIteration(thread);
+    if (nIterDepth == 1) {
+        BeginSearch(thread);
+        ++hashAge;
+    }
+    return HandBack(thread, SearchAtDepth(thread, nIterDepth));
+}
+
+bool SameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.flags == b.flags; }
+
+bool Listed(const Move& move, const Move* moves, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (SameMove(move, moves[i])) return true;
+    }
+    return false;
+}
+
+bool StartsAFoundLine(const Move& move, int lines) {
+    for (int i = 0; i < lines; ++i) {
+        if (SameMove(move, foundLines.lines[i].moves[0])) return true;
+    }
+    return false;
+}
+
+int RootMoveCount() {
+    MoveList list;
+    const int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
+    return KeepRootMoves(MainThread(), list, count);
+}
+
+// Line index follows the same line of the last iteration.
+void FollowLastLine(SearchThread& thread, int index) {
+    if (index < lastLines.count) {
+        thread.previousLine = lastLines.lines[index];
+        thread.previousScore = lastLines.scores[index];
+    } else {
+        std::memset(&thread.previousLine, 0, sizeof thread.previousLine);
+        thread.previousScore = SCORE_NONE;
+    }
+}
+
+void AddLine(LineSet& set, const PvLine& line, int score) {
+    set.lines[set.count] = line;
+    set.scores[set.count] = score;
+    ++set.count;
+}
+
+// This iteration's lines, then those of the last iteration that an
+// interrupted iteration did not reach, best first (equal scores keep their
+// order).
+void KeepBestLines(int wanted) {
+    static LineSet merged;
+    merged = foundLines;
+    for (int i = merged.count; i < wanted && i < lastLines.count; ++i) {
+        if (StartsAFoundLine(lastLines.lines[i].moves[0], merged.count)) continue;
+        AddLine(merged, lastLines.lines[i], lastLines.scores[i]);
+    }
+    lastLines.count = 0;
+    for (int i = 0; i < merged.count; ++i) {
+        int at = lastLines.count;
+        while (at > 0 && lastLines.scores[at - 1] < merged.scores[i]) --at;
+        for (int j = lastLines.count; j > at; --j) {
+            lastLines.lines[j] = lastLines.lines[j - 1];
+            lastLines.scores[j] = lastLines.scores[j - 1];
+        }
+        lastLines.lines[at] = merged.lines[i];
+        lastLines.scores[at] = merged.scores[i];
+        ++lastLines.count;
+    }
+}
+
+// Several lines: the root is searched once a line, each time without the
+// first moves of the lines found before. The best line becomes the main
+// thread's line.
+int SearchLines(SearchThread& thread) {
+    const int wanted = thread.lineCount;
+    foundLines.count = 0;
+    for (int index = 0; index < wanted; ++index) {
+        thread.lineIndex = index;
+        PrepareMainIteration(thread);
+        if (nIterDepth == 1 && index == 0) {
+            BeginSearch(thread);
+            ++hashAge;
+            lastLines.count = 0;
+        }
+        FollowLastLine(thread, index);
+        const int score = HandBack(thread, SearchAtDepth(thread, nIterDepth));
+        if (nEngineCommand == COMMAND_ABORT) {
+            thread.lineIndex = 0;
+            return 0;
+        }
+        if (thread.rootLine.count == 0) break;
+        AddLine(foundLines, thread.rootLine, score);
+        if (SearchStopped(thread)) break;
+    }
+    thread.lineIndex = 0;
+    KeepBestLines(wanted);
+    if (lastLines.count == 0) return thread.previousScore;
+    thread.rootLine = lastLines.lines[0];
+    thread.previousLine = lastLines.lines[0];
+    thread.previousScore = lastLines.scores[0];
+    ReportLines(lastLines.lines, lastLines.scores, lastLines.count);
+    return lastLines.scores[0];
+}
+
 }  // namespace
 
 int SideHasPieces() {
@@ -81,14 +210,24 @@ int SideHasPieces() {
     return counts[QUEEN] + counts[ROOK] + counts[BISHOP] + counts[KNIGHT] > 0 ? 1 : 0;
 }
 
+int KeepRootMoves(const SearchThread& thread, MoveList& list, int count) {
+    if (rootSearchMoves.count == 0 && thread.lineIndex == 0) return count;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const Move& move = list.moves[i];
+        const bool allowed = rootSearchMoves.count == 0 || Listed(move, rootSearchMoves.moves, rootSearchMoves.count);
+        if (allowed && !StartsAFoundLine(move, thread.lineIndex)) list.moves[kept++] = move;
+    }
+    list.count = static_cast<uint16_t>(kept);
+    return kept;
+}
+
+SearchedLines LastLines() { return {lastLines.count, lastLines.lines, lastLines.scores}; }
+
 int SearchIteration() {
     SearchThread& thread = MainThread();
-    PrepareIteration(thread, gamePosition, nSideToMove, GameHistory, nGameMove, initialKey);
-    if (nIterDepth == 1) {
-        BeginSearch(thread);
-        ++hashAge;
-    }
-    const int score = HandBack(thread, SearchAtDepth(thread, nIterDepth));
+    thread.lineCount = multiPv > 1 ? std::clamp(RootMoveCount(), 1, multiPv) : 1;
+    const int score = thread.lineCount > 1 ? SearchLines(thread) : SearchBestLine(thread);
     if (nEngineCommand != COMMAND_ABORT) bestMove = thread.rootLine.moves[0];
     return score;
 }

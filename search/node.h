@@ -17,6 +17,10 @@ int Search(SearchThread& thread, int depth, int alpha, int beta, PvLine& line, i
 // NO_SQUARE below a full-width node.
 int Quiesce(SearchThread& thread, int alpha, int beta, PvLine& line, int lastTo);
 
+// The root's legal moves that rootSearchMoves and the lines already found
+// in this iteration leave to the search (order kept); returns the count.
+int KeepRootMoves(const SearchThread& thread, MoveList& list, int count);
+
 // The static score of searchPosition: the evaluation cache's, else Evaluate.
 int LeafEvaluation(int alpha, int beta);
 

@@ -3,11 +3,11 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/rules.h"
-#include "driver/thinking_output.h"
 #include "eval/evaluate.h"
 #include "search/hash.h"
 #include "search/node.h"
 #include "search/ordering.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
 
@@ -167,8 +167,9 @@ int SearchChild(SearchThread& thread, const Move& move, int index, int count, in
 }
 
 // A new best root move: the flags the clock reads and, from the main
-// thread, its thinking line.
+// thread searching one line, its report. The clock follows the best line.
 void ShowRootMove(SearchThread& thread, int score, int alpha, int beta) {
+    if (thread.lineIndex > 0) return;
     thread.rootFailedHigh = 0;
     const char* annotation = "";
     if (score <= alpha) {
@@ -178,7 +179,7 @@ void ShowRootMove(SearchThread& thread, int score, int alpha, int beta) {
         annotation = "!";
         if (score < ROOT_FAIL_HIGH_LIMIT) thread.rootFailedHigh = 1;
     }
-    if (thread.isMain) PrintThinking(score, searchSide, annotation, 0);
+    if (thread.isMain && thread.lineCount == 1) ReportNewBest(score, searchSide, annotation);
 }
 
 int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int alpha, int beta, int inCheck,
@@ -198,6 +199,7 @@ int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int 
             nextKey = KeyAfterMove(searchPosition, *next);
             PrefetchHash(nextKey);
         }
+        if (thread.searchPly == 0 && thread.isMain) ReportRootMove(move, i + 1);
         PlaySearchMove(thread, move, moveKey);
         const int score = SearchChild(thread, move, i, count, depth, alpha, beta, inCheck, childLine);
         TakeBackSearchMove(thread, move);
@@ -216,7 +218,7 @@ int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int 
             return beta;
         }
         alpha = score;
-        if (ply == 0) thread.iterationScore = score;
+        if (ply == 0 && thread.lineIndex == 0) thread.iterationScore = score;
     }
     StoreHash(key, depth, alpha, bound, bound == HASH_EXACT ? best : nullptr, thread.searchPly, 0);
     return alpha;
@@ -250,7 +252,8 @@ int Search(SearchThread& thread, int depth, int alpha, int beta, PvLine& line, i
         return score;
     }
 
-    const int count = GenerateMoves(searchPosition, searchSide, 0, list);
+    int count = GenerateMoves(searchPosition, searchSide, 0, list);
+    if (ply == 0) count = KeepRootMoves(thread, list, count);
     if (count == 0) return inCheck ? Clamp(-MATE_SCORE + ply, alpha, beta) : 0;
     OrderMoves(thread, list, count, ply, found ? &entry : nullptr, 1);
     return SearchMoves(thread, list, count, depth, alpha, beta, inCheck, key, line, childLine);

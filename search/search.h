@@ -11,8 +11,24 @@
 // counters; created on first use.
 SearchThread& MainThread();
 
+// Lines each iteration searches (several lines for analysts; 1 is the
+// designed search), at most MAX_LINES.
+constexpr int MAX_LINES = MAX_MOVES;
+extern int multiPv;
+// Root moves the search may play; none listed: every legal move.
+extern MoveList rootSearchMoves;
+
+// The lines of the last iteration that searched several, best first.
+struct SearchedLines {
+    int count;
+    const PvLine* lines;
+    const int* scores;
+};
+SearchedLines LastLines();
+
 // One iteration at depth nIterDepth on the main thread; returns its score
-// (0 when aborted) and leaves bestMove.
+// (0 when aborted) and leaves bestMove. With several lines, the first line
+// is the best and the one the driver reads in the main thread's record.
 int SearchIteration();
 // 1 when searchSide has a queen, rook, bishop or knight in pieceTypeCounts.
 int SideHasPieces();

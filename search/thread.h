@@ -21,6 +21,11 @@ struct SearchThread {
     int reductionTotal;
     int followPv;         // the node lies on previousLine
     int nullMoveAllowed;  // null moves may be tried in this iteration
+    // The iteration searches lineCount lines, one search each; lineIndex is
+    // the line being searched, its root leaving out the first moves of the
+    // lines found before it. One line is the designed search.
+    int lineCount;
+    int lineIndex;
     // One list per ply; the ply-limit node uses its list only for the
     // fifty-move test.
     MoveList moveLists[MAX_PLY + 1];

@@ -39,6 +39,7 @@ std::unique_ptr<SearchThread> NewRecord(const std::atomic<int>* command, bool is
     record->command = command;
     record->isMain = isMain;
     record->nullMoveAllowed = 1;
+    record->lineCount = 1;
     record->iterationScore = SCORE_NONE;
     record->previousScore = SCORE_NONE;
     ResetKillers(*record, 0);

@@ -134,3 +134,43 @@ TEST_F(SearchTest, TablebaseScoresReachTheRootForBothSides) {
 }
 
 }  // namespace
+
+namespace {
+
+// Several lines: distinct legal first moves, best first, the first line the
+// one played; one line is the designed search, node for node.
+TEST_F(SearchTest, SeveralLinesAreDistinctLegalAndOrdered) {
+    constexpr const char* FEN = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    SetUpPosition(FEN);
+    const int designedScore = SearchToDepth(5);
+    const std::string designedMove = BestMoveText();
+    const uint32_t designedNodes = thread.nodeCount;
+
+    multiPv = 4;
+    SetUpPosition(FEN);
+    const int score = SearchToDepth(5);
+    const SearchedLines found = LastLines();
+    multiPv = 1;
+    ASSERT_EQ(found.count, 4);
+    MoveList legal;
+    const int count = GenerateMoves(gamePosition, nSideToMove, 0, legal);
+    for (int i = 0; i < found.count; ++i) {
+        const Move& first = found.lines[i].moves[0];
+        int matches = 0;
+        for (int j = 0; j < count; ++j) matches += legal.moves[j].from == first.from && legal.moves[j].to == first.to;
+        EXPECT_EQ(matches, 1) << "line " << i << " starts with a legal move";
+        for (int j = 0; j < i; ++j) EXPECT_FALSE(found.lines[j].moves[0] == first) << "lines " << j << " and " << i;
+        if (i > 0) {
+            EXPECT_GE(found.scores[i - 1], found.scores[i]);
+        }
+    }
+    EXPECT_EQ(score, found.scores[0]);
+    EXPECT_TRUE(bestMove == found.lines[0].moves[0]);
+
+    SetUpPosition(FEN);
+    EXPECT_EQ(SearchToDepth(5), designedScore);
+    EXPECT_EQ(BestMoveText(), designedMove);
+    EXPECT_EQ(thread.nodeCount, designedNodes);
+}
+
+}  // namespace
