@@ -208,9 +208,9 @@ void HandlePerft() {
         return;
     }
     uint32_t start = TickCount();
-    uint32_t count = Perft(depth);
+    unsigned long long count = Perft(depth);
     long elapsed = static_cast<long>(TickCount() - start);
-    std::printf("perft %d = %u in time %ld\n", depth, count, elapsed);
+    std::printf("perft %d = %llu in time %ld\n", depth, count, elapsed);
     ShowPrompt();
 }
 
