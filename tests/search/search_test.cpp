@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TacticCase{"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 6, "f8c5",
                                  MATE_SCORE - 5},
                       TacticCase{"r3k3/ppp5/8/1N6/8/8/PPP5/4K3 w - - 0 1", 5, "b5c7", 0},
-                      TacticCase{"3rk3/8/8/3r4/8/8/3R4/3RK3 w - - 0 1", 5, "d2d5", 0}),
+                      TacticCase{"3rk3/8/8/3r4/8/8/3R4/3RK3 w - - 0 1", 5, "d2d5", 0},
+                      // The rook of O-O gives the mate: the reply node must know it is in check.
+                      TacticCase{"4R3/8/7N/8/8/5k2/7B/4K2R w K - 0 1", 2, "e1g1", MATE_SCORE - 1}),
     [](const ::testing::TestParamInfo<TacticCase>& testInfo) { return std::string(testInfo.param.bestMove); });
 
 TEST_F(SearchTest, MatedRootLeavesNoLine) {
