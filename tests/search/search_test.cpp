@@ -66,7 +66,7 @@ TEST_F(SearchTest, RootPositionItselfIsNeverADraw) {
 }
 
 TEST_F(SearchTest, FiftyMoveRuleDrawsUnlessTheMoveMates) {
-    SetUpPosition("7k/8/8/8/8/8/1Q6/K7 w - - 99 1");
+    SetUpPosition("8/8/8/4k3/8/8/2Q5/K7 w - - 99 1");
     EXPECT_EQ(SearchToDepth(1), 0) << "every reply position has a legal move";
     SetUpPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 99 1");
     EXPECT_EQ(SearchToDepth(2), MATE_SCORE - 1) << "a mate at the hundredth ply still counts";
@@ -95,7 +95,7 @@ TEST_F(SearchTest, IterationStoppedAtItsRootKeepsTheLastResult) {
 // A node at the deepest ply: it still tests the fifty-move rule (which needs
 // its own move list) and otherwise returns the static score with no line.
 TEST_F(SearchTest, PlyLimitNodeScoresWithoutSearching) {
-    for (const char* fen : {"7k/8/8/8/8/8/1Q6/K7 w - - 100 1", "7k/8/8/8/8/8/1Q6/K7 w - - 0 1"}) {
+    for (const char* fen : {"8/8/8/4k3/8/8/2Q5/K7 w - - 100 1", "8/8/8/4k3/8/8/2Q5/K7 w - - 0 1"}) {
         SetUpPosition(fen);
         searchPosition = gamePosition;
         searchSide = nSideToMove;
