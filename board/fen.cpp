@@ -161,6 +161,19 @@ int SetUpPosition(const char* text, Position& position) {
     return result;
 }
 
+int IsReachablePosition(const Position& position, int sideToMove) {
+    int kings[2] = {0, 0};
+    for (int square = 0; square < SCAN_END; square = NextSquare(square)) {
+        int piece = position.cell[square];
+        if (piece == 0) continue;
+        if (TypeOf(piece) == KING) ++kings[ColourOf(piece) == WHITE ? 0 : 1];
+        bool backRank = RowOf(square) == 0 || RowOf(square) == 7;
+        if (TypeOf(piece) == PAWN && backRank) return 0;
+    }
+    if (kings[0] != 1 || kings[1] != 1) return 0;
+    return IsInCheck(position, OtherColour(sideToMove)) ? 0 : 1;
+}
+
 char* WriteFen(const Position& position, char* buffer) {
     char* out = buffer;
     for (int row = 0; row < 8; ++row) {

@@ -118,7 +118,21 @@ int PrepareContext(const Position& position, int colour, LegalityContext& contex
     return FindDiscoveries(position, context);
 }
 
-// Plays the move on the board, tests both kings and puts the board back.
+// The rook's squares of a castling move: where it stands and where it goes.
+struct CastlingRook {
+    int from;
+    int to;
+};
+
+CastlingRook CastlingRookSquares(const Move& move) {
+    if (move.flags & MOVE_CASTLE_KING) return {move.from + 3, move.from + 1};
+    return {move.from - 4, move.from - 1};
+}
+
+bool IsCastling(const Move& move) { return (move.flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) != 0; }
+
+// Plays the move on the board (the castling rook included), tests both kings
+// and puts the board back.
 int PlayedOutVerdict(Position& position, int colour, const Move& move) {
     int enemy = OtherColour(colour);
     int from = move.from;
@@ -130,12 +144,19 @@ int PlayedOutVerdict(Position& position, int colour, const Move& move) {
     int epSquare = position.epPawnSquare();
     bool enPassant = (move.flags & MOVE_EN_PASSANT) && epSquare != NO_SQUARE;
     uint8_t epPawn = enPassant ? position.cell[epSquare] : 0;
+    bool castling = IsCastling(move);
+    CastlingRook rook = castling ? CastlingRookSquares(move) : CastlingRook{from, from};
+    uint8_t rookPiece = castling ? position.cell[rook.from] : 0;
 
     position.cell[to] = moving;
     position.cell[from] = 0;
     if (enPassant) position.cell[epSquare] = 0;
     if (move.flags & MOVE_PROMOTION) position.cell[to] = static_cast<uint8_t>(colour | (move.flags & MOVE_PROMOTION_TYPE));
     if (TypeOf(moving) == KING) position.kingSquare(colour) = static_cast<uint8_t>(to);
+    if (castling) {
+        position.cell[rook.from] = 0;
+        position.cell[rook.to] = rookPiece;
+    }
 
     int verdict = 0;
     if (IsSquareAttacked(position, position.kingSquare(colour), enemy)) {
@@ -144,6 +165,10 @@ int PlayedOutVerdict(Position& position, int colour, const Move& move) {
         verdict = MOVE_CHECK;
     }
 
+    if (castling) {
+        position.cell[rook.to] = 0;
+        position.cell[rook.from] = rookPiece;
+    }
     position.cell[from] = moving;
     position.cell[to] = target;
     position.kingSquare(colour) = kingCell;
@@ -180,6 +205,13 @@ bool GivesCheck(const Position& position, const LegalityContext& context, const 
     if (context.discoveryRay[move.from] != 0 &&
         RayBetween(context.enemyKingSquare, move.to) != context.discoveryRay[move.from]) {
         return true;
+    }
+    // The castling rook checks from its new square, with the king's square
+    // vacated; in a legal castling the king's new square never lies between
+    // the rook and the enemy king.
+    if (IsCastling(move)) {
+        return AttacksFrom(position, context.colour | ROOK, CastlingRookSquares(move).to, context.enemyKingSquare,
+                           move.from);
     }
     if (move.flags & MOVE_PROMOTION) piece = context.colour | (move.flags & MOVE_PROMOTION_TYPE);
     return AttacksFrom(position, piece, move.to, context.enemyKingSquare, move.from);

@@ -32,12 +32,12 @@ int IsInsufficientMaterial(const Position& position) {
     return minorPieces <= 1;
 }
 
-uint32_t Perft(int depth) {
+uint64_t Perft(int depth) {
     if (depth < 1) return 1;
     MoveList list;
     int count = GenerateMoves(searchPosition, searchSide, 0, list);
-    if (depth == 1) return static_cast<uint32_t>(count);
-    uint32_t leaves = 0;
+    if (depth == 1) return static_cast<uint64_t>(count);
+    uint64_t leaves = 0;
     for (int index = 0; index < count; ++index) {
         MakeMove(list.moves[index], searchPosition);
         searchSide ^= COLOUR_MASK;

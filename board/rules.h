@@ -13,5 +13,6 @@ int IsThirdRepetition(uint32_t key);
 // 1 when no queen, rook or pawn is left and at most one minor piece.
 int IsInsufficientMaterial(const Position& position);
 // Leaf count of the legal move tree from searchPosition, searchSide to move;
-// a depth below 1 counts the position itself, 1.
-uint32_t Perft(int depth);
+// a depth below 1 counts the position itself, 1. Counts pass 2^32 from
+// depth 6 of busy positions, so they are 64-bit.
+uint64_t Perft(int depth);

@@ -2,6 +2,7 @@
 // lines on the book board, and draws one of the moves found.
 #include "book/probe.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "book/board.h"
@@ -107,27 +108,49 @@ void ReplayLine(const BookRecord line[], int length, const BookTarget& target) {
     }
 }
 
-// After a leaf: the length of the line that the next record extends. It
-// replaces the leaf, or else the nearest record that has a further sibling.
-int NextRecordDepth(const BookRecord line[], int length) {
-    if ((line[length - 1][0] & RECORD_LAST_SIBLING) == 0) return length - 1;
-    while (length > 0 && line[length - 1][0] >= RECORD_LAST_SIBLING) --length;
+// The walk's path from the root to the present record: its first
+// BOOK_LINE_MAX records, which the replay plays, and the last-sibling bit of
+// every record on it, which says where the next record joins the tree. A
+// line longer than the replay's bound is thus skipped to its leaf, and the
+// walk goes on with the next line.
+struct BookPath {
+    BookRecord line[BOOK_LINE_MAX];
+    uint64_t lastSibling[BOOK_PATH_MAX / 64];
+    int length;
+};
+
+bool IsLastSibling(const BookPath& path, int depth) { return (path.lastSibling[depth / 64] >> (depth % 64)) & 1; }
+
+void Append(BookPath& path, const BookRecord record) {
+    const int depth = path.length++;
+    const uint64_t bit = uint64_t{1} << (depth % 64);
+    if (record[0] & RECORD_LAST_SIBLING) path.lastSibling[depth / 64] |= bit;
+    else path.lastSibling[depth / 64] &= ~bit;
+    if (depth >= BOOK_LINE_MAX) return;
+    path.line[depth][0] = record[0];
+    path.line[depth][1] = record[1];
+}
+
+// After a leaf: the depth of the record that the next one replaces, the
+// leaf itself, or else the nearest record that has a further sibling.
+int NextRecordDepth(const BookPath& path) {
+    int length = path.length;
+    if (!IsLastSibling(path, length - 1)) return length - 1;
+    while (length > 0 && IsLastSibling(path, length - 1)) --length;
     return length > 0 ? length - 1 : 0;
 }
 
-// A line deeper than the line buffer ends the walk of that source.
+// A path deeper than BOOK_PATH_MAX records ends the walk of that source.
 void WalkRecords(RecordSource& source, const BookTarget& target) {
-    BookRecord line[BOOK_LINE_MAX];
-    int length = 0;
+    BookPath path;
+    path.length = 0;
     BookRecord record;
     while (NextRecord(source, record)) {
-        if (length == BOOK_LINE_MAX) return;
-        line[length][0] = record[0];
-        line[length][1] = record[1];
-        ++length;
+        if (path.length == BOOK_PATH_MAX) return;
+        Append(path, record);
         if ((record[0] & RECORD_LEAF) == 0) continue;
-        ReplayLine(line, length, target);
-        length = NextRecordDepth(line, length);
+        ReplayLine(path.line, std::min(path.length, BOOK_LINE_MAX), target);
+        path.length = NextRecordDepth(path);
     }
 }
 

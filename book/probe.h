@@ -9,7 +9,8 @@ constexpr uint8_t RECORD_LAST_SIBLING = 0x40;
 constexpr uint8_t RECORD_LEAF = 0x80;
 constexpr uint8_t RECORD_PLAYABLE = 0x40;  // a to byte of this or more may be played
 
-constexpr int BOOK_LINE_MAX = 200;
+constexpr int BOOK_LINE_MAX = 200;   // moves of a line that a probe replays
+constexpr int BOOK_PATH_MAX = 65536; // depth of the record tree that a walk follows
 constexpr int BOOK_CANDIDATES_MAX = 100;
 
 struct BookCandidate {

@@ -75,6 +75,26 @@ const Move* MatchMove(MoveList& list, const char* word) {
     return nullptr;
 }
 
+// Whether fen is a position the parser takes but no game can reach. The
+// trial set-up works on a scratch record and puts back the counters that
+// the parser writes beside it, so the game stays as it was.
+bool ParsedButUnreachable(const char* fen) {
+    const int side = nSideToMove;
+    const int32_t white = twWhite;
+    const int32_t black = twBlack;
+    const int total = pieceTotal;
+    int32_t counts[12];
+    std::memcpy(counts, pieceTypeCounts, sizeof counts);
+    Position trial;
+    const bool unreachable = SetUpPosition(fen, trial) == 0 && !IsReachablePosition(trial, nSideToMove);
+    nSideToMove = side;
+    twWhite = white;
+    twBlack = black;
+    pieceTotal = total;
+    std::memcpy(pieceTypeCounts, counts, sizeof counts);
+    return unreachable;
+}
+
 void RefuseMove(const char* reason) {
     Announce("%s%s\n", reason, commandWord);
     if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
@@ -111,6 +131,7 @@ void TakeBackMove() {
 }
 
 int SetUpGame(const char* fen) {
+    if (ParsedButUnreachable(fen)) return SETUP_UNREACHABLE;
     NewGame(gamePosition);
     const int result = SetUpPosition(fen, gamePosition);
     // A rejected position leaves the start position, not a half-filled board.
@@ -135,8 +156,10 @@ void HandleSetboard() {
         bDeferredCommand = 0;
         return;
     }
-    if (SetUpGame(inputLine + std::strlen(commandWord) + 1) != 0) std::printf("tellusererror Illegal position\n");
-    nComputerSide = 0;
+    const int result = SetUpGame(inputLine + std::strlen(commandWord) + 1);
+    if (result != 0) std::printf("tellusererror Illegal position\n");
+    // An unreachable position changes nothing, not even the colours.
+    if (result != SETUP_UNREACHABLE) nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished setboard\n");
     bDeferredCommand = 0;
@@ -206,9 +229,9 @@ void HandlePerft() {
         return;
     }
     uint32_t start = TickCount();
-    uint32_t count = Perft(depth);
+    unsigned long long count = Perft(depth);
     long elapsed = static_cast<long>(TickCount() - start);
-    std::printf("perft %d = %u in time %ld\n", depth, count, elapsed);
+    std::printf("perft %d = %llu in time %ld\n", depth, count, elapsed);
     ShowPrompt();
 }
 

@@ -12,8 +12,13 @@ void TakeBackMove();
 // 1 when the game record has no room for another move.
 int GameRecordFull();
 
+constexpr int SETUP_UNREACHABLE = -2;
+
 // A new game from the position of fen, as "setboard" sets it up; returns
-// 0, or -1 when the text is rejected and the game is at the start position.
+// 0, -1 when the text is rejected and the game is at the start position, or
+// SETUP_UNREACHABLE when no game can reach the position (other than one
+// king a side, a pawn on the first or last rank, or the side not to move in
+// check) and the game is unchanged.
 int SetUpGame(const char* fen);
 
 void HandleNew();

@@ -3,14 +3,13 @@
 
 #include <cstdio>
 
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "book/book.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/input.h"
 #include "driver/settings.h"
+#include "driver/think_sequence.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -89,10 +88,8 @@ void PonderHitTest(const Move& move) {
     LogPrintf("Ponder hit!\n");
     nPonderElapsed = TickCount() - nSearchStart;
     nEngineMode = ENGINE_THINKING;
-    WriteFen(gamePosition, bookPositionText);
-    bookFrom[0] = 0;
-    BookProbe();
-    if (bookFrom[0] != 0) {
+    // The think sequence would play the book's move: stop for it.
+    if (BookHasMove()) {
         nEngineCommand = COMMAND_ABORT;
         bBookMove = 1;
     }

@@ -28,12 +28,8 @@ bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand ==
 // Step 1: a book move for the engine's own move, early in the game.
 bool PlayFromBook() {
     bookFrom[0] = 0;
-    if (nGameMove >= BOOK_PLY_LIMIT || nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER) {
-        return false;
-    }
-    WriteFen(gamePosition, bookPositionText);
-    BookProbe();
-    return bookFrom[0] != 0 && PlayBookMove();
+    if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER) return false;
+    return BookHasMove() && PlayBookMove();
 }
 
 void StartSearch() {
@@ -159,6 +155,14 @@ void Hold() {
 }
 
 }  // namespace
+
+bool BookHasMove() {
+    bookFrom[0] = 0;
+    if (nGameMove >= BOOK_PLY_LIMIT) return false;
+    WriteFen(gamePosition, bookPositionText);
+    BookProbe();
+    return bookFrom[0] != 0;
+}
 
 void ThinkSequence() {
     if (nEngineMode != ENGINE_ANALYZING && GameRecordFull()) {

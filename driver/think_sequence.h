@@ -2,3 +2,6 @@
 #pragma once
 
 void ThinkSequence();
+// Probes the book for the game position, only in the first 60 plies of the
+// game; true when it left a move in bookFrom and bookTo.
+bool BookHasMove();

@@ -1,7 +1,6 @@
 // The tablebase service: start-up, the core probe, the engine's score
 // wrapper and shutdown.
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "board/position.h"
@@ -239,7 +238,9 @@ int egtbProbeScore(int cacheOnly) {
         case INFO_BLACK_MATES:
             return whiteToMove ? -mate : mate;
         default:
-            std::printf("FATAL ERROR, This should never be reached\n");
+            // INFO_ILLEGAL, the only other answer a probe gives: a position no
+            // game reaches has no score. Nothing is printed, since the callers'
+            // output (the "eval" line) goes to the controller.
             return 1;
     }
 }

@@ -71,4 +71,5 @@ constexpr const char* WALK_POSITIONS[] = {
     "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",
     "4k3/8/8/8/8/8/K7/4K3 w - - 0 1",
     "8/8/8/3q4/8/8/8/4K3 w - - 0 1",
+    "4R3/8/7N/8/8/5k2/7B/4K2R w K - 0 1",  // castling mates
 };

@@ -98,6 +98,30 @@ TEST(Fen, LaterKingWinsTheKingSquare) {
     EXPECT_EQ(position.whiteKingSquare(), SQUARE_E1);
 }
 
+struct ReachableCase {
+    const char* fen;
+    int reachable;
+    const char* why;
+};
+
+TEST(Fen, ReachablePositionsHaveOneKingEachNoBackRankPawnAndNoCheckOnTheSideNotToMove) {
+    const ReachableCase cases[] = {
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 1, "a plain position"},
+        {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 1, "the side to move in check"},
+        {"8/8/8/8/8/8/8/4K3 w - - 0 1", 0, "no black king"},
+        {"4k3/8/8/8/8/8/K7/4K3 w - - 0 1", 0, "two white kings"},
+        {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, "a white pawn on the last rank"},
+        {"4k3/8/8/8/8/8/8/p3K3 b - - 0 1", 0, "a black pawn on the first rank"},
+        {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", 0, "the side not to move in check"},
+        {"8/8/8/8/8/8/8/3Kk3 b - - 0 1", 0, "kings side by side"},
+    };
+    for (const ReachableCase& c : cases) {
+        Position position;
+        ASSERT_EQ(SetUpPosition(c.fen, position), 0) << c.fen;
+        EXPECT_EQ(IsReachablePosition(position, nSideToMove), c.reachable) << c.why;
+    }
+}
+
 TEST(Keys, TableValuesAreFixedAndDistinct) {
     EXPECT_EQ(zobristTables[0], 0x015A0082u);
     EXPECT_EQ(zobristTables[KEY_CASTLE_BASE], 0x732DFE80u);

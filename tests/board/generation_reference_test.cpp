@@ -157,8 +157,8 @@ bool KingAttacked(const Position& position, int king, int attacker) {
     return false;
 }
 
-// Every move tried on the board: illegal when the own king is attacked
-// after it, a check when the enemy king is.
+// Every move tried on the board, the castling rook moved too: illegal when
+// the own king is attacked after it, a check when the enemy king is.
 void ReferenceMark(Position& position, std::vector<Move>& moves, int colour) {
     int enemy = colour ^ 0x30;
     int kingCell = colour == WHITE ? 8 : 9;
@@ -167,16 +167,27 @@ void ReferenceMark(Position& position, std::vector<Move>& moves, int colour) {
         uint8_t toPiece = position.cell[move.to];
         uint8_t savedKing = position.cell[kingCell];
         int enemyKing = position.cell[kingCell ^ 1];
+        int rookFrom = move.flags & 0x20 ? move.from + 3 : move.from - 4;
+        int rookTo = move.flags & 0x20 ? move.from + 1 : move.from - 1;
+        bool castling = (move.flags & 0x30) != 0;
         position.cell[move.to] = fromPiece;
         position.cell[move.from] = 0;
         if (move.flags & 0x08) position.cell[position.epPawnSquare()] = 0;
         if (move.flags & 0x40) position.cell[move.to] = static_cast<uint8_t>(colour | (move.flags & 7));
+        if (castling) {
+            position.cell[rookTo] = position.cell[rookFrom];
+            position.cell[rookFrom] = 0;
+        }
         if ((fromPiece & 7) == KING) position.cell[kingCell] = move.to;
         if (KingAttacked(position, position.cell[kingCell], enemy)) {
             move.flags |= 0x200;
         } else if (KingAttacked(position, enemyKing, colour)) {
             move.flags |= 0x80;
             move.score += 0x100000;
+        }
+        if (castling) {
+            position.cell[rookFrom] = position.cell[rookTo];
+            position.cell[rookTo] = 0;
         }
         position.cell[move.from] = fromPiece;
         position.cell[move.to] = toPiece;

@@ -92,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", 0x80, SCORE_CHECK},                  // direct check
         ScoreCase{"4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4c3", 0x80, SCORE_CHECK},              // discovered check
         ScoreCase{"8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1", "d5c6", 0x188, SCORE_CAPTURE + 1000 + SCORE_CHECK},
-        ScoreCase{"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 0x20, 0}));  // the rook's check is not seen
+        // Castling checks with its rook: on the f-file, on the d-file, and along
+        // the first rank through the square the king has left.
+        ScoreCase{"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 0xA0, SCORE_CHECK},
+        ScoreCase{"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 0x90, SCORE_CHECK},
+        ScoreCase{"8/8/8/8/8/8/8/k3K2R w K - 0 1", "e1g1", 0xA0, SCORE_CHECK},
+        ScoreCase{"8/8/8/8/8/8/8/R3K2k w Q - 0 1", "e1c1", 0x90, SCORE_CHECK},
+        ScoreCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", 0x20, 0}));  // no check from f1
 
 TEST(GenerateMoves, PinnedPieceKeepsToItsLine) {
     std::vector<std::string> moves = LegalMoves("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");

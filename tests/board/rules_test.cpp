@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "board/makemove.h"
@@ -11,7 +12,7 @@ namespace {
 
 struct PerftCase {
     const char* fen;
-    std::vector<uint32_t> counts;  // depth 1, 2, ...
+    std::vector<uint64_t> counts;  // depth 1, 2, ...
 };
 
 class PerftCounts : public ::testing::TestWithParam<PerftCase> {};
@@ -33,6 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PerftCounts,
                                            PerftCase{PERFT_POSITION_3, {14, 191, 2812, 43238, 674624}},
                                            PerftCase{PERFT_POSITION_4, {6, 264, 9467, 422333}},
                                            PerftCase{PERFT_POSITION_5, {44, 1486, 62379, 2103487}}));
+
+// Kiwipete at depth 6 has 8,031,647,685 leaves: a 32-bit count wraps. The
+// count takes minutes, too long for the suite, so the type is what is tested.
+static_assert(std::is_same_v<decltype(Perft(1)), uint64_t>);
 
 TEST(Perft, NoLegalMoveGivesZeroAtAnyDepth) {
     for (int depth = 1; depth <= 3; ++depth) {

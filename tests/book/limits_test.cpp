@@ -73,30 +73,36 @@ TEST_F(BookLimits, UnreadablePositionTextsGiveNoMove) {
     EXPECT_EQ(bookStatus, BOOK_STATUS_OK);
 }
 
-// A line of the given length shuffling the knights, then a second first move.
-std::vector<uint8_t> LongLineBook(int length) {
+// A line of the given length shuffling the knights, then a second first
+// move. With a fork, its last move has a sibling: two leaves, the last
+// after the line's full length.
+std::vector<uint8_t> LongLineBook(int length, bool fork = false) {
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     std::vector<Record> records;
     for (int ply = 0; ply < length; ++ply) {
         uint8_t flags = ply == 0 ? 0 : LAST;
-        if (ply == length - 1) flags |= LEAF;
+        if (ply == length - 1) flags = fork ? LEAF : LEAF | LAST;
         records.push_back({shuffle[ply % 4], flags, PLAY});
     }
+    if (fork) records.push_back({length % 2 == 1 ? "b1c3" : "b8c6", LEAF | LAST, PLAY});
     records.push_back({"d2d4", LEAF | LAST, PLAY});
     return RecordBytes(records);
 }
 
-TEST_F(BookLimits, LinesLongerThanTwoHundredMovesEndTheWalk) {
+// The probe replays the first two hundred moves of a line; a longer line is
+// skipped to its leaf (or leaves), and the walk goes on after it.
+TEST_F(BookLimits, LinesLongerThanTwoHundredMovesAreSkippedToTheirLeaf) {
+    const std::vector<uint8_t> empty;
     for (bool inMemory : {false, true}) {
-        std::vector<uint8_t> fits = LongLineBook(BOOK_LINE_MAX);
-        std::vector<uint8_t> tooLong = LongLineBook(BOOK_LINE_MAX + 1);
-        const std::vector<uint8_t> empty;
-        Load(inMemory ? &fits : nullptr, inMemory ? &empty : &fits);
-        Probe(START_FEN);
-        EXPECT_EQ(Candidates(), (std::vector<std::string>{"G1F3", "D2D4"}));
-        Load(inMemory ? &tooLong : nullptr, inMemory ? &empty : &tooLong);
-        Probe(START_FEN);
-        EXPECT_EQ(Answer(), "");
+        for (const std::vector<uint8_t>& book :
+             {LongLineBook(BOOK_LINE_MAX), LongLineBook(BOOK_LINE_MAX + 1), LongLineBook(BOOK_LINE_MAX + 7, true)}) {
+            Load(inMemory ? &book : nullptr, inMemory ? &empty : &book);
+            Probe(START_FEN);
+            EXPECT_EQ(Candidates(), (std::vector<std::string>{"G1F3", "D2D4"})) << book.size() / 2 << " records";
+            // After 1. Nf3 the line is still replayed.
+            Probe("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 0 1");
+            EXPECT_EQ(Candidates(), (std::vector<std::string>{"G8F6"})) << book.size() / 2 << " records";
+        }
     }
 }
 

@@ -48,13 +48,13 @@ TEST(GameCommands, OpponentMovesAreLoggedWithTheMaterial) {
 }
 
 TEST(GameCommands, MovesMatchTheirTextIgnoringCaseAndTrailingCharacters) {
-    const char* fen = "3k4/4P3/8/8/8/8/8/4K3 w - - 0 1";
+    const char* fen = "2k5/4P3/8/8/8/8/8/4K3 w - - 0 1";
     std::string reply = Reply({std::string("setboard ") + fen, "e7e8", "e7e8q", "undo", "E7E8Q", "undo", "e7e8n",
                                "undo", "e1d2+", "eval"});
     // Only the knight promotion leaves too little material to mate.
     EXPECT_EQ(reply.substr(0, reply.find("static")),
               "< Illegal move/command:e7e8\n1/2-1/2 {Draw by Insufficient Material}\n");
-    EXPECT_NE(reply.find("static evaluation of 3k4/4P3/8/8/8/8/3K4/8 b - - 0 0"), std::string::npos);
+    EXPECT_NE(reply.find("static evaluation of 2k5/4P3/8/8/8/8/3K4/8 b - - 0 0"), std::string::npos);
 }
 
 TEST(GameCommands, UndoTakesBackOnePly) {
@@ -93,6 +93,28 @@ TEST(GameCommands, RejectedPositionLeavesTheStartPosition) {
     std::string reply = Reply({"force", "e2e4", "setboard 4k3/8/8/8/8/8/8/4K2R w Q - 0 1", "eval"});
     EXPECT_EQ(reply, "tellusererror Illegal position\n" +
                          EvalLine("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", 0, START_FEN));
+}
+
+// A position no game can reach is refused and changes nothing: the game
+// after 1. e4 goes on, and the engine still plays Black.
+TEST(GameCommands, UnreachablePositionsAreRefusedAndTheGameStaysAsItWas) {
+    const char* positions[] = {"8/8/8/8/8/8/8/4K3 w - - 0 1",     // no black king
+                               "4k3/8/8/8/8/8/K7/4K3 w - - 0 1",  // two white kings
+                               "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",  // a pawn on the last rank
+                               "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",  // a pawn on the first rank
+                               "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1"};  // Black not to move, in check
+    const std::string expected = "tellusererror Illegal position\nstatic evaluation of "
+                                 "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0 = ";
+    for (const char* fen : positions) {
+        for (const char* command : {"setboard ", "loadfen "}) {
+            std::string reply = Reply({"force", "e2e4", std::string(command) + fen, "eval"});
+            EXPECT_EQ(reply.substr(0, expected.size()), expected) << command << fen;
+        }
+    }
+    EngineSession session(NO_LOG);
+    session.Start();
+    for (const char* line : {"xboard", "new", "setboard 8/8/8/8/8/8/8/4K3 w - - 0 1", "e2e4"}) session.Send(line);
+    EXPECT_TRUE(session.WaitFor("\nmove ")) << session.output();
 }
 
 TEST(GameCommands, LoadfenSetsUpLikeSetboard) {

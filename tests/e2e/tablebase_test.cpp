@@ -99,6 +99,20 @@ TEST(Tablebases, WithoutFilesNoTestFinds) {
     EXPECT_EQ(found, 3u) << log;
 }
 
+// Five pieces or fewer that no game reaches: refused like any such position,
+// and "eval" then scores the game as it was; no "FATAL ERROR" line ever.
+TEST(Tablebases, IllegalPositionsAreRefusedAndEvalNeverPrintsAFatalError) {
+    TablebaseFolder folder(4);
+    for (const char* fen : {"3k4/4P3/8/8/8/8/8/4K3 w - - 0 1", "8/8/8/8/8/8/8/kK6 w - - 0 1"}) {
+        std::string reply = RunSession(folder.Settings().c_str(), {"xboard", std::string("setboard ") + fen, "eval"});
+        EXPECT_NE(reply.find("tellusererror Illegal position\nstatic evaluation of "
+                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0 = "),
+                  std::string::npos)
+            << reply;
+        EXPECT_EQ(reply.find("FATAL"), std::string::npos) << reply;
+    }
+}
+
 TEST(Tablebases, QueenAgainstKingIsPlayedOutToMate) {
     TablebaseFolder folder(4);
     EngineSession session(folder.Settings().c_str());

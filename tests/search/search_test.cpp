@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TacticCase{"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 6, "f8c5",
                                  MATE_SCORE - 5},
                       TacticCase{"r3k3/ppp5/8/1N6/8/8/PPP5/4K3 w - - 0 1", 5, "b5c7", 0},
-                      TacticCase{"3rk3/8/8/3r4/8/8/3R4/3RK3 w - - 0 1", 5, "d2d5", 0}),
+                      TacticCase{"3rk3/8/8/3r4/8/8/3R4/3RK3 w - - 0 1", 5, "d2d5", 0},
+                      // The rook of O-O gives the mate: the reply node must know it is in check.
+                      TacticCase{"4R3/8/7N/8/8/5k2/7B/4K2R w K - 0 1", 2, "e1g1", MATE_SCORE - 1}),
     [](const ::testing::TestParamInfo<TacticCase>& testInfo) { return std::string(testInfo.param.bestMove); });
 
 TEST_F(SearchTest, MatedRootLeavesNoLine) {
@@ -64,7 +66,7 @@ TEST_F(SearchTest, RootPositionItselfIsNeverADraw) {
 }
 
 TEST_F(SearchTest, FiftyMoveRuleDrawsUnlessTheMoveMates) {
-    SetUpPosition("7k/8/8/8/8/8/1Q6/K7 w - - 99 1");
+    SetUpPosition("8/8/8/4k3/8/8/2Q5/K7 w - - 99 1");
     EXPECT_EQ(SearchToDepth(1), 0) << "every reply position has a legal move";
     SetUpPosition("7k/5Q2/6K1/8/8/8/8/8 w - - 99 1");
     EXPECT_EQ(SearchToDepth(2), MATE_SCORE - 1) << "a mate at the hundredth ply still counts";
@@ -93,7 +95,7 @@ TEST_F(SearchTest, IterationStoppedAtItsRootKeepsTheLastResult) {
 // A node at the deepest ply: it still tests the fifty-move rule (which needs
 // its own move list) and otherwise returns the static score with no line.
 TEST_F(SearchTest, PlyLimitNodeScoresWithoutSearching) {
-    for (const char* fen : {"7k/8/8/8/8/8/1Q6/K7 w - - 100 1", "7k/8/8/8/8/8/1Q6/K7 w - - 0 1"}) {
+    for (const char* fen : {"8/8/8/4k3/8/8/2Q5/K7 w - - 100 1", "8/8/8/4k3/8/8/2Q5/K7 w - - 0 1"}) {
         SetUpPosition(fen);
         searchPosition = gamePosition;
         searchSide = nSideToMove;

@@ -288,6 +288,20 @@ TEST_F(ScoreWrapper, ScoresAreForTheSideToMove) {
     for (const Case& c : cases) EXPECT_EQ(Score(c.fen, 0), c.score) << c.fen;
 }
 
+// Positions no game reaches (the kings side by side, the side not to move
+// in check): the tables answer "illegal", and the wrapper has no answer for
+// them, without a word on standard output ("eval" prints there).
+TEST_F(ScoreWrapper, IllegalPositionsHaveNoAnswerAndPrintNothing) {
+    Start(RealFolder(4), 4);
+    egtbAvailable = 1;
+    for (const char* fen : {"8/8/8/8/8/8/8/kK6 w - - 0 1", "8/8/8/8/8/8/1Q6/kK6 w - - 0 1",
+                            "3k4/4P3/8/8/8/8/8/4K3 w - - 0 1"}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Score(fen, 0), 1) << fen;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fen;
+    }
+}
+
 TEST_F(ScoreWrapper, UnavailableAndCacheOnlyProbes) {
     Start(RealFolder(4), 4);
     egtbAvailable = 0;

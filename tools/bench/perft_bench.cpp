@@ -39,12 +39,12 @@ int RunPerft(const std::vector<std::string>& arguments) {
         }
         auto start = std::chrono::steady_clock::now();
         const uint32_t cpuStart = ProcessMilliseconds();
-        uint32_t leaves = Perft(depth);
+        uint64_t leaves = Perft(depth);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         totalCpuMs += ProcessMilliseconds() - cpuStart;
         totalLeaves += leaves;
         totalMs += ms;
-        std::printf("%2d %12u leaves %9.1f ms  %s\n", number, leaves, ms, fen.c_str());
+        std::printf("%2d %12llu leaves %9.1f ms  %s\n", number, static_cast<unsigned long long>(leaves), ms, fen.c_str());
     }
     std::printf("total %llu leaves in %.0f ms, %.1f M leaves/s\n", static_cast<unsigned long long>(totalLeaves), totalMs,
                 totalMs > 0 ? totalLeaves / totalMs / 1000.0 : 0.0);
