@@ -145,6 +145,7 @@ int SetUpGame(const char* fen) {
 void HandleNew() {
     NewGame(gamePosition);
     nFischerInc = 0;
+    nDepthLimit = 0;
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");

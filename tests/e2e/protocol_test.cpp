@@ -39,9 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"protover3", {"protover 3"}, "> "},
         ReplyCase{"xboardSilencesThePrompt", {"xboard", "hard", "easy", "post", "computer"}, ""},
         ReplyCase{"wordsAreCaseSensitive", {"xboard", "Xboard"}, "< Illegal move/command:Xboard\n"},
-        ReplyCase{"stAndSdAreAlwaysRefused",
-                  {"xboard", "st 10", "sd 8"},
-                  "st command not handled while engine is thinking\nsd command not handled while engine is thinking\n"},
         ReplyCase{"updateIsSilentOutsideAnalysis", {"xboard", "."}, ""},
         ReplyCase{"unsupportedCommandsGetNoReply", {"xboard", "ping 7", "otim 100", "random", "name someone"}, ""},
         ReplyCase{"emptyAndBlankLinesDoNothing", {"", "   ", "\t"}, ""},
@@ -51,7 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"perftNeedsADepth",
                   {"xboard", "perft", "perft 0"},
                   "Error (perft needs a depth of 1 or more): perft\nError (perft needs a depth of 1 or more): perft 0\n"},
-        ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "}),
+        ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "},
+        // "st" and "sd", each with its bad input: a clear reply and no change.
+        ReplyCase{"stAndSdNeedTheirArguments",
+                  {"xboard", "st 10", "st 0.5", "sd 8", "st", "st 0", "st -1", "st soon", "sd", "sd 0", "sd 2.5",
+                   "sd deep"},
+                  "Error (st needs a number of seconds above 0): st\n"
+                  "Error (st needs a number of seconds above 0): st 0\n"
+                  "Error (st needs a number of seconds above 0): st -1\n"
+                  "Error (st needs a number of seconds above 0): st soon\n"
+                  "Error (sd needs a depth of 1 or more): sd\nError (sd needs a depth of 1 or more): sd 0\n"
+                  "Error (sd needs a depth of 1 or more): sd 2.5\nError (sd needs a depth of 1 or more): sd deep\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Protocol, QuitAndEndOfInputEndWithStatusZero) {
