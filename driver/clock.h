@@ -1,7 +1,14 @@
-// Time control: "level", "time" and the search's time test.
+// Time control and search limits: "level", "st", "sd", "time" and the
+// search's time test.
 #pragma once
 
 void HandleLevel();
+// "st SECONDS" (decimals allowed): a fixed time a move until the next
+// "level". Returns 0, changing nothing, when the argument is no time above 0.
+int HandleMoveTime();
+// "sd DEPTH": the deepest iteration until "new" or the next "sd". Returns 0,
+// changing nothing, when the argument is no whole number of 1 or more.
+int HandleDepthLimit();
 void HandleTime();
 // 1 while the search may go on, 0 when it must stop.
 int TimeLeftToThink();

@@ -134,6 +134,16 @@ void Level() {
     PromptUnlessThinking();
 }
 
+void St() {
+    if (!HandleMoveTime()) return RefuseCommand("st needs a number of seconds above 0");
+    PromptUnlessThinking();
+}
+
+void Sd() {
+    if (!HandleDepthLimit()) return RefuseCommand("sd needs a depth of 1 or more");
+    PromptUnlessThinking();
+}
+
 void Time() {
     HandleTime();
     ShowPrompt();
@@ -198,7 +208,7 @@ constexpr Command commands[] = {
     {"loadfen", Setboard},  {"perft", Perft},       {"eval", Eval},         {"quit", QuitEngine},
     {"exit", Exit},         {"go", Go},             {"force", Force},       {"white", White},
     {"black", Black},       {"playother", Playother}, {"?", MoveNow},       {"hint", Hint},
-    {"st", Refuse},         {"sd", Refuse},         {"level", Level},       {"time", Time},
+    {"st", St},             {"sd", Sd},             {"level", Level},       {"time", Time},
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
     {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", NotSupported},

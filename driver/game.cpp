@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -95,8 +96,26 @@ bool ParsedButUnreachable(const char* fen) {
     return unreachable;
 }
 
-void RefuseMove(const char* reason) {
-    Announce("%s%s\n", reason, commandWord);
+// A word is shaped like a move when it starts with two square names, either
+// case ("e2e4", "E7E8Q", "e1d2+"): matching ignores what follows them.
+bool IsMoveShaped(const char* word) {
+    for (int i = 0; i < 4; i += 2) {
+        const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+        if (file < 'a' || file > 'h' || word[i + 1] < '1' || word[i + 1] > '8') return false;
+    }
+    return true;
+}
+
+// The log keeps its line for every refused word; the controller reads an
+// "Illegal move" as a refused move, which it takes back, so a word that is no
+// move gets the protocol's "unknown command" instead.
+void RefuseWord() {
+    LogPrintf("< Illegal move/command:%s\n", commandWord);
+    if (IsMoveShaped(commandWord)) std::printf("Illegal move: %s\n", commandWord);
+    else std::printf("Error (unknown command): %s\n", commandWord);
+}
+
+void EndMoveRefusal() {
     if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
     if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
     bDeferredCommand = 0;
@@ -143,6 +162,7 @@ int SetUpGame(const char* fen) {
 void HandleNew() {
     NewGame(gamePosition);
     nFischerInc = 0;
+    nDepthLimit = 0;
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");
@@ -167,6 +187,13 @@ void HandleSetboard() {
 
 void HandleMove() {
     LogPrintf("In move handling with %s\n", commandWord);
+    // A word that is no move is refused at once, whatever the engine is doing.
+    if (!IsMoveShaped(commandWord)) {
+        RefuseWord();
+        if (nEngineMode == ENGINE_IDLE) ShowPrompt();
+        bDeferredCommand = 0;
+        return;
+    }
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
     if (Analyzing() && !bDeferredCommand) {
         nComputerSide = 0;
@@ -182,8 +209,14 @@ void HandleMove() {
     }
     MoveList list;
     const Move* match = MatchMove(list, commandWord);
-    if (match == nullptr) return RefuseMove("< Illegal move/command:");
-    if (GameRecordFull()) return RefuseMove("Error (game record is full): ");
+    if (match == nullptr) {
+        RefuseWord();
+        return EndMoveRefusal();
+    }
+    if (GameRecordFull()) {
+        Announce("Error (game record is full): %s\n", commandWord);
+        return EndMoveRefusal();
+    }
     Move move = *match;
     MakeMove(move, gamePosition);
     char text[MOVE_TEXT_SIZE];

@@ -21,6 +21,14 @@ int ReadLine(int mayBlock);
 void ShowPrompt();
 void HandleCommand();
 void NotHandledWhileBusy();
+// The text of inputLine after the command word and its blanks, without the
+// blanks and line end at its end ("" when there is none).
+const char* CommandArgument();
+// 1 with *value set when text is a whole decimal integer in the int range.
+int ParseInteger(const char* text, int* value);
+// Answers the command in inputLine with "Error (reason): LINE", to the log
+// and to standard output.
+void RefuseCommand(const char* reason);
 // The search's poll: reads and dispatches one waiting line, if any.
 void PollCommandInput();
 // "quit": frees the tables, closes the log, shuts the tablebases down, exits 0.

@@ -23,6 +23,10 @@ constexpr int MAX_ITERATION = 50;
 constexpr int MATE_TEST_DEPTH = 5;
 constexpr int SINGLE_MOVE_PONDER_DEPTH = 5;
 
+// 50, or less under "sd"; read at every iteration, since "sd" may come
+// while the search runs.
+int DeepestIteration() { return nDepthLimit > 0 && nDepthLimit < MAX_ITERATION ? nDepthLimit : MAX_ITERATION; }
+
 bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
 
 // Step 1: a book move for the engine's own move, early in the game.
@@ -85,10 +89,10 @@ int IterativeDeepening(int legalMoves) {
             mateFoundBefore = mateFound;
         }
         nIterDepth += 1;
-        if ((nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) && nIterDepth > MAX_ITERATION) {
+        if ((nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) && nIterDepth > DeepestIteration()) {
             WaitForCommand("<max search depth reached ... waiting for command>\n");
         }
-        if (nIterDepth > MAX_ITERATION) break;
+        if (nIterDepth > DeepestIteration()) break;
     }
     return score;
 }

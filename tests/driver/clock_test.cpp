@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Budget,
                                            BudgetCase{"level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
                                            BudgetCase{"level 0 5 0", "time 17000", 0, 4200, 0xFFF},
                                            BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF},
+                                           // Increments in decimal seconds, as xboard sends them.
+                                           BudgetCase{"level 0 0:10 0.1", "time 1000", 0, 133 + 90, 0x1FF},
+                                           BudgetCase{"level 0 0:10.5 1.5", "time 1050", 0, 141 + 1350, 0x7FF},
                                            // Clocks and increments beyond the int range of milliseconds
                                            // saturate instead of wrapping round to nothing.
                                            BudgetCase{"level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
@@ -68,6 +71,57 @@ TEST(Level, IncrementIsNinetyPercentInMillisecondsAndAMissingOneIsNone) {
     HandleLevel();
     EXPECT_EQ(nLevelMoves, 30);
     nLevelMoves = 0;
+}
+
+TEST(Level, IncrementsInDecimalSecondsGiveNinetyPercentInMilliseconds) {
+    const struct {
+        const char* level;
+        int increment;
+    } cases[] = {{"level 0 0:10 0.1", 90}, {"level 0 1 2.5", 2250}, {"level 0 1 0:03", 2700}, {"level 40 5 x", 0}};
+    for (const auto& c : cases) {
+        Command(c.level);
+        HandleLevel();
+        EXPECT_EQ(nFischerInc, c.increment) << c.level;
+    }
+    nFischerInc = 0;
+    nLevelMoves = 0;
+}
+
+// "st" sets a time a move, a little below the limit, which "time" does not
+// change and the next "level" ends; a bad argument changes nothing.
+TEST(MoveTime, ReplacesTheLevelUntilTheNextLevel) {
+    struct {
+        const char* st;
+        int taken;
+        int thinkTime;
+    } cases[] = {{"st 30", 1, 30000 - 50}, {"st 0.5", 1, 500 - 31}, {"st 0:02", 1, 2000 - 50}, {"st 0.01", 1, 10},
+                 {"st", 0, 0},        {"st 0", 0, 0},        {"st -3", 0, 0},        {"st 1x", 0, 0},
+                 {"st ten", 0, 0}};
+    for (const auto& c : cases) {
+        Command("level 0 5 0");
+        HandleLevel();
+        Command(c.st);
+        EXPECT_EQ(HandleMoveTime(), c.taken) << c.st;
+        Command("time 6000");
+        HandleTime();
+        EXPECT_EQ(nThinkTime, c.taken ? c.thinkTime : 966) << c.st;
+    }
+    Command("level 0 5 0");
+    HandleLevel();
+    EXPECT_EQ(nMoveTime, 0);
+}
+
+TEST(DepthLimit, TakesAWholeDepthOfOneOrMore) {
+    for (const char* bad : {"sd", "sd 0", "sd -1", "sd 2.5", "sd x", "sd 99999999999"}) {
+        nDepthLimit = 7;
+        Command(bad);
+        EXPECT_EQ(HandleDepthLimit(), 0) << bad;
+        EXPECT_EQ(nDepthLimit, 7) << bad;
+    }
+    Command("sd 12");
+    EXPECT_EQ(HandleDepthLimit(), 1);
+    EXPECT_EQ(nDepthLimit, 12);
+    nDepthLimit = 0;
 }
 
 class TimeTest : public ::testing::Test {
@@ -146,6 +200,18 @@ TEST_F(TimeTest, FallingScoresExtendTheBudget) {
         }
         EXPECT_EQ(At(c.stoppedAt, c.current, c.previous), 0) << c.current << " " << c.previous;
     }
+}
+
+TEST_F(TimeTest, MoveTimeIsAHardLimitWithoutRunningOn) {
+    nMoveTime = 1000;
+    rootFailedLow = 1;  // would run on under "level"
+    EXPECT_EQ(At(900, 20, 200), 1);
+    EXPECT_EQ(At(1001, 20, 200), 0);
+    nTimeLeft = 0;  // the clock does not count
+    EXPECT_EQ(At(900, 0, 0), 1);
+    nEngineMode = ENGINE_PONDERING;
+    EXPECT_EQ(At(5000, 0, 0), 1);
+    nMoveTime = 0;
 }
 
 TEST_F(TimeTest, PonderHitCountsFromTheHit) {

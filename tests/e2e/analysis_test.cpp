@@ -62,7 +62,7 @@ TEST_F(Analysis, AMoveRestartsOnTheNewPositionAndExitReturnsToWaiting) {
 TEST_F(Analysis, RefusesCommandsThatNeedTheEngineIdle) {
     session.Send("new");
     session.Send("analyze");
-    const std::vector<std::string> words = {"st", "sd", "post", "nopost", "?", "hint", "go", "force", "white",
+    const std::vector<std::string> words = {"post", "nopost", "?", "hint", "go", "force", "white",
                                             "black", "playother", "perft", "eval", "result"};
     for (const std::string& word : words) session.Send(word);
     session.Send(".");

@@ -53,7 +53,7 @@ TEST(GameCommands, MovesMatchTheirTextIgnoringCaseAndTrailingCharacters) {
                                "undo", "e1d2+", "eval"});
     // Only the knight promotion leaves too little material to mate.
     EXPECT_EQ(reply.substr(0, reply.find("static")),
-              "< Illegal move/command:e7e8\n1/2-1/2 {Draw by Insufficient Material}\n");
+              "Illegal move: e7e8\n1/2-1/2 {Draw by Insufficient Material}\n");
     EXPECT_NE(reply.find("static evaluation of 2k5/4P3/8/8/8/8/3K4/8 b - - 0 0"), std::string::npos);
 }
 

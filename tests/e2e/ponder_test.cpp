@@ -125,7 +125,7 @@ TEST_F(Pondering, IllegalMoveEndsThePonderSearchAndKeepsTheGame) {
     std::string first = NextMove(&from);
     ASSERT_FALSE(PonderMove(from).empty());
     session.Send("e2e5");
-    ASSERT_TRUE(session.WaitFor("< Illegal move/command:e2e5\n", 10, from));
+    ASSERT_TRUE(session.WaitFor("Illegal move: e2e5\n", 10, from));
     EXPECT_EQ(EvalFen(from), FenAfter({first}));
     session.Send("e7e5");
     EXPECT_FALSE(NextMove(&from).empty());

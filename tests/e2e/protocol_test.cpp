@@ -38,10 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\nfeature done=1\n> "},
         ReplyCase{"protover3", {"protover 3"}, "> "},
         ReplyCase{"xboardSilencesThePrompt", {"xboard", "hard", "easy", "post", "computer"}, ""},
-        ReplyCase{"wordsAreCaseSensitive", {"xboard", "Xboard"}, "< Illegal move/command:Xboard\n"},
-        ReplyCase{"stAndSdAreAlwaysRefused",
-                  {"xboard", "st 10", "sd 8"},
-                  "st command not handled while engine is thinking\nsd command not handled while engine is thinking\n"},
+        ReplyCase{"wordsAreCaseSensitive", {"xboard", "Xboard"}, "Error (unknown command): Xboard\n"},
         ReplyCase{"updateIsSilentOutsideAnalysis", {"xboard", "."}, ""},
         ReplyCase{"unsupportedCommandsGetNoReply", {"xboard", "ping 7", "otim 100", "random", "name someone"}, ""},
         ReplyCase{"emptyAndBlankLinesDoNothing", {"", "   ", "\t"}, ""},
@@ -51,7 +48,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"perftNeedsADepth",
                   {"xboard", "perft", "perft 0"},
                   "Error (perft needs a depth of 1 or more): perft\nError (perft needs a depth of 1 or more): perft 0\n"},
-        ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "}),
+        ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "},
+        // "st" and "sd", each with its bad input: a clear reply and no change.
+        ReplyCase{"stAndSdNeedTheirArguments",
+                  {"xboard", "st 10", "st 0.5", "sd 8", "st", "st 0", "st -1", "st soon", "sd", "sd 0", "sd 2.5",
+                   "sd deep"},
+                  "Error (st needs a number of seconds above 0): st\n"
+                  "Error (st needs a number of seconds above 0): st 0\n"
+                  "Error (st needs a number of seconds above 0): st -1\n"
+                  "Error (st needs a number of seconds above 0): st soon\n"
+                  "Error (sd needs a depth of 1 or more): sd\nError (sd needs a depth of 1 or more): sd 0\n"
+                  "Error (sd needs a depth of 1 or more): sd 2.5\nError (sd needs a depth of 1 or more): sd deep\n"},
+        // A word shaped like a move (two square names, either case, anything
+        // after them) is an illegal move; any other word an unknown command.
+        ReplyCase{"refusalsInTheProtocolsForms",
+                  {"xboard", "e2e5", "E2E5", "e7e8q", "e2e5+x", "a1a1", "i2i4", "e2", "Nf3", "O-O", "e9e4", "nps 100"},
+                  "Illegal move: e2e5\nIllegal move: E2E5\nIllegal move: e7e8q\nIllegal move: e2e5+x\n"
+                  "Illegal move: a1a1\nError (unknown command): i2i4\nError (unknown command): e2\n"
+                  "Error (unknown command): Nf3\nError (unknown command): O-O\n"
+                  "Error (unknown command): e9e4\nError (unknown command): nps\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Protocol, QuitAndEndOfInputEndWithStatusZero) {
@@ -77,7 +92,7 @@ TEST(Protocol, LogShowsReceivedLinesAndAcknowledgements) {
 TEST(Protocol, LongLinesAreReadInPiecesOf255) {
     std::string longWord(300, 'x');
     std::string reply = Reply({"xboard", longWord});
-    EXPECT_EQ(reply, "< Illegal move/command:" + std::string(255, 'x') + "\n< Illegal move/command:" +
+    EXPECT_EQ(reply, "Error (unknown command): " + std::string(255, 'x') + "\nError (unknown command): " +
                          std::string(45, 'x') + "\n");
 }
 

@@ -1,6 +1,7 @@
 // The engine thinks and plays: thinking lines, its move, stops, game ends and resigning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -108,6 +109,57 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}\n"},
                       EndCase{"mated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "I lost\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The depths of the thinking lines after from, in order.
+std::vector<int> ThinkingDepths(const std::string& text, size_t from = 0) {
+    std::vector<int> depths;
+    for (size_t start = from, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (std::regex_match(line, THINKING_LINE)) depths.push_back(std::stoi(line));
+    }
+    return depths;
+}
+
+int Deepest(const std::vector<int>& depths) { return depths.empty() ? 0 : *std::max_element(depths.begin(), depths.end()); }
+
+// "sd" caps the iterations of a think with time to spare, and of analysis,
+// which then waits; "new" lifts it.
+TEST(DepthLimit, CapsThinkingAndAnalysisUntilNew) {
+    EngineSession session(NO_LOG);
+    session.Start();
+    for (const char* line : {"xboard", "new", "level 0 10 0", "time 60000", "sd 3", "go"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("\nmove ", 20)) << session.output();
+    std::vector<int> depths = ThinkingDepths(session.output().substr(0, session.output().find("\nmove ")));
+    ASSERT_FALSE(depths.empty());
+    // The final line repeats the last one with the depth the loop stopped at,
+    // one more, as after iteration 50 without a limit.
+    EXPECT_EQ(depths.back(), 4);
+    depths.pop_back();
+    EXPECT_EQ(Deepest(depths), 3) << session.output();
+    size_t from = session.output().size();
+    for (const char* line : {"force", "sd 2", "analyze"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("<max search depth reached ... waiting for command>\n", 20, from)) << session.output();
+    EXPECT_EQ(Deepest(ThinkingDepths(session.output(), from)), 2);
+    from = session.output().size();
+    for (const char* line : {"exit", "new", "level 0 1 0", "time 3000", "go"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("\nmove ", 20, from)) << session.output();
+    EXPECT_GT(Deepest(ThinkingDepths(session.output(), from)), 3);
+}
+
+// "st" gives a fixed time a move, whatever the clock says, until "level".
+TEST(MoveTime, ReplacesTheClockUntilTheNextLevel) {
+    EngineSession session("logfile=1\n");
+    session.Start();
+    // Without "st" this clock would give the move about two minutes.
+    for (const char* line : {"xboard", "new", "level 0 120 0", "st 0.3", "time 720000", "go"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("\nmove ", 20)) << session.output();
+    for (const char* line : {"force", "level 0 120 0", "time 720000", "quit"}) session.Send(line);
+    ASSERT_EQ(session.WaitForExit(), 0);
+    std::string log = session.LogText();
+    EXPECT_NE(log.find("< Finished st, nThinkTime = 282\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("< Finished time -- nThinkTime = 282, nGameMove = 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("< Finished time -- nThinkTime = 179950, nGameMove = 1\n"), std::string::npos) << log;
+}
 
 TEST(Resigning, FourthLostMoveInARowResigns) {
     EngineSession session("resign=600\n");
