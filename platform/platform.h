@@ -12,6 +12,8 @@ int64_t CalendarSeconds();
 uint32_t ProcessMilliseconds();
 // Creates a directory; a failure (for instance because it exists) is ignored.
 void MakeDirectory(const char* path);
+// 1 when path names an existing directory.
+int IsDirectory(const char* path);
 
 void IgnoreInterrupt();
 void MakeOutputUnbuffered();
