@@ -2,13 +2,16 @@
 // a search is running.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/input.h"
+#include "driver/options.h"
 #include "driver/ponder.h"
 #include "driver/settings.h"
+#include "driver/xboard_options.h"
 
 namespace {
 
@@ -60,6 +63,8 @@ void Protover() {
         std::printf("feature variants=\"normal\"\n");
         std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
         std::printf("feature name=1\n");
+        std::printf("feature memory=1 egt=\"gaviota\"\n");
+        PrintOptionFeatures();
         std::printf("feature done=1\n");
         std::fflush(stdout);
     }
@@ -144,6 +149,37 @@ void Sd() {
     PromptUnlessThinking();
 }
 
+void Memory() {
+    int megabytes = 0;
+    if (!ParseInteger(CommandArgument(), &megabytes) || !SetHashMegabytes(megabytes)) {
+        return RefuseCommand("memory needs 1 to 4095 megabytes");
+    }
+    Acknowledge("memory");
+    PromptUnlessThinking();
+}
+
+// "egtpath TYPE PATHS": gaviota folders; other types are not this engine's.
+void Egtpath() {
+    const char* argument = CommandArgument();
+    const size_t typeLength = std::strcspn(argument, " \t");
+    const char* folders = argument + typeLength + std::strspn(argument + typeLength, " \t");
+    if (typeLength == 0 || *folders == 0) return RefuseCommand("egtpath needs a type and a path");
+    const std::string type(argument, typeLength);
+    if (type != "gaviota") {
+        LogPrintf("< egtpath %s ignored\n", type.c_str());
+    } else if (!SetTablebaseFolders(folders)) {
+        return RefuseCommand("no such tablebase folder");
+    } else {
+        Acknowledge("egtpath");
+    }
+    PromptUnlessThinking();
+}
+
+void Option() {
+    HandleOption();
+    PromptUnlessThinking();
+}
+
 void Time() {
     HandleTime();
     ShowPrompt();
@@ -212,6 +248,7 @@ constexpr Command commands[] = {
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
     {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", NotSupported},
+    {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
     {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
     {"pause", NotSupported}, {"resume", NotSupported}, {"rating", NotSupported}, {"edit", NotSupported},

@@ -19,24 +19,6 @@ FILE* logFile = nullptr;
 namespace {
 
 constexpr int SETTINGS_LINE_SIZE = 256;
-constexpr int ENTRIES_PER_MEGABYTE = 65536;
-
-// Megabytes to a power of two (rounding down), then to 16-byte entries;
-// a size that reduces to nothing keeps the default.
-int HashEntriesFromMegabytes(int megabytes) {
-    int n = megabytes;
-    if (n <= 0 || (n & (n - 1)) != 0) {
-        int m = (n >> 1) - 1;
-        m |= m >> 1;
-        m |= m >> 2;
-        m |= m >> 4;
-        m |= m >> 8;
-        m |= m >> 16;
-        n = m + 1;
-    }
-    int entries = (n & 4095) * ENTRIES_PER_MEGABYTE;
-    return entries != 0 ? entries : DEFAULT_HASH_ENTRIES;
-}
 
 // The folder is the rest of the line up to its line end and its first blank.
 void ReadFolder(const char* value) {
@@ -55,7 +37,12 @@ void ApplySettingLine(const char* line) {
         {"logfile=", [](const char* value) { logfile = value[0] == '1'; }},
         {"kibitz=", [](const char* value) { kibitz = value[0] == '1'; }},
         {"resign=", [](const char* value) { resign = std::atoi(value); }},
-        {"hashsize=", [](const char* value) { hashsize = HashEntriesFromMegabytes(std::atoi(value)); }},
+        // A size that reduces to nothing keeps the default.
+        {"hashsize=",
+         [](const char* value) {
+             int entries = HashEntriesForMegabytes(std::atoi(value));
+             hashsize = entries != 0 ? entries : DEFAULT_HASH_ENTRIES;
+         }},
         {"egtbcompressiontype=", [](const char* value) { egtbcompressiontype = std::atoi(value); }},
         {"egtbfolder=", ReadFolder},
     };
@@ -73,6 +60,20 @@ void WriteLog(const char* format, va_list arguments) {
 }
 
 }  // namespace
+
+int HashEntriesForMegabytes(int megabytes) {
+    int n = megabytes;
+    if (n <= 0 || (n & (n - 1)) != 0) {
+        int m = (n >> 1) - 1;
+        m |= m >> 1;
+        m |= m >> 2;
+        m |= m >> 4;
+        m |= m >> 8;
+        m |= m >> 16;
+        n = m + 1;
+    }
+    return (n & 4095) * ENTRIES_PER_MEGABYTE;
+}
 
 void ReadSettings() {
     char path[PATH_SIZE];

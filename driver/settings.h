@@ -4,7 +4,8 @@
 #include <cstdio>
 
 constexpr int EGTB_FOLDER_SIZE = 260;
-constexpr int DEFAULT_HASH_ENTRIES = 8388608;  // 128 MB of 16-byte entries
+constexpr int ENTRIES_PER_MEGABYTE = 65536;   // 16-byte entries
+constexpr int DEFAULT_HASH_ENTRIES = 8388608;  // 128 MB
 
 extern int logfile;
 extern int kibitz;
@@ -15,6 +16,9 @@ extern char egtbfolder[EGTB_FOLDER_SIZE];
 extern FILE* logFile;
 
 void ReadSettings();
+// Megabytes made a power of two (rounding down), as 16-byte entries: 1 to
+// 2048 MB; 0 for sizes that reduce to nothing (0, negative, 4096 and above).
+int HashEntriesForMegabytes(int megabytes);
 // Creates logs/ and opens logs/Belvane-<seconds>.log when logfile is on
 // (below the working folder, or the user's folder when that fails).
 void OpenLog();

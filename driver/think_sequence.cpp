@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
+#include "driver/options.h"
 #include "driver/ponder.h"
 #include "driver/settings.h"
 #include "driver/thinking_output.h"
@@ -149,6 +150,7 @@ bool SearchAndPlay() {
 }
 
 void Hold() {
+    ApplyPendingOptions();
     LogPrintf("Engine holding...\n");
     if (!bXboardMode) {
         std::printf("> ");
@@ -162,13 +164,15 @@ void Hold() {
 
 bool BookHasMove() {
     bookFrom[0] = 0;
-    if (nGameMove >= BOOK_PLY_LIMIT) return false;
+    if (!bOwnBook || nGameMove >= BOOK_PLY_LIMIT) return false;
     WriteFen(gamePosition, bookPositionText);
     BookProbe();
     return bookFrom[0] != 0;
 }
 
 void ThinkSequence() {
+    // Settings that came while the last search ran take effect before this one.
+    ApplyPendingOptions();
     if (nEngineMode != ENGINE_ANALYZING && GameRecordFull()) {
         // No room to record a move: play nothing rather than lose track of the game.
         std::printf("tellusererror Game record is full\n");

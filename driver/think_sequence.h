@@ -3,5 +3,6 @@
 
 void ThinkSequence();
 // Probes the book for the game position, only in the first 60 plies of the
-// game; true when it left a move in bookFrom and bookTo.
+// game and while the engine's own book is on; true when it left a move in
+// bookFrom and bookTo.
 bool BookHasMove();

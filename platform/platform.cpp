@@ -65,6 +65,11 @@ int UserConfigFolder(char folder[PATH_SIZE]) {
     return 0;
 }
 
+int IsDirectory(const char* path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
+}
+
 void IgnoreInterrupt() { std::signal(SIGINT, SIG_IGN); }
 
 void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }

@@ -24,6 +24,8 @@ int FileReadable(const char* path);
 // password database's entry). Returns 0, with an empty folder, when there
 // is no home folder or the path does not fit.
 int UserConfigFolder(char folder[PATH_SIZE]);
+// 1 when path names an existing directory.
+int IsDirectory(const char* path);
 
 void IgnoreInterrupt();
 void MakeOutputUnbuffered();

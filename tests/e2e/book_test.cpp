@@ -57,4 +57,13 @@ TEST(Book, IsNotAskedOnceSixtyPliesAreRecorded) {
     EXPECT_NE(log.find("think start"), std::string::npos);
 }
 
+TEST(Book, OwnBookOptionSwitchesTheBookOffAndOnAgain) {
+    std::string log;
+    PlayOneMove("logfile=1\n", {"xboard", "new", "option Own book=0", "level 0 1 0", "time 500", "go"}, &log);
+    EXPECT_EQ(log.find("< book"), std::string::npos) << log;
+    EXPECT_NE(log.find("think start"), std::string::npos);
+    PlayOneMove("logfile=1\n", {"xboard", "new", "option Own book=0", "option Own book=1", "go"}, &log);
+    EXPECT_NE(log.find("< book move "), std::string::npos) << log;
+}
+
 }  // namespace

@@ -35,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"protover 2"},
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
                   "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
-                  "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\nfeature done=1\n> "},
+                  "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\n"
+                  "feature memory=1 egt=\"gaviota\"\n"
+                  "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
+                  "feature option=\"Log file -check 0\"\nfeature option=\"Own book -check 1\"\n"
+                  "feature option=\"Tablebase compression -spin 4 0 9\"\nfeature done=1\n> "},
         ReplyCase{"protover3", {"protover 3"}, "> "},
         ReplyCase{"xboardSilencesThePrompt", {"xboard", "hard", "easy", "post", "computer"}, ""},
         ReplyCase{"wordsAreCaseSensitive", {"xboard", "Xboard"}, "Error (unknown command): Xboard\n"},
@@ -49,7 +53,32 @@ INSTANTIATE_TEST_SUITE_P(
                   {"xboard", "perft", "perft 0"},
                   "Error (perft needs a depth of 1 or more): perft\nError (perft needs a depth of 1 or more): perft 0\n"},
         ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "},
-        // "st" and "sd", each with its bad input: a clear reply and no change.
+        // The protocol additions, each with its bad input: a clear reply and no change.
+        ReplyCase{"memoryTakesMegabytes",
+                  {"xboard", "memory 64", "memory 100", "memory", "memory 0", "memory -5", "memory 4096", "memory lots"},
+                  "Error (memory needs 1 to 4095 megabytes): memory\nError (memory needs 1 to 4095 megabytes): memory 0\n"
+                  "Error (memory needs 1 to 4095 megabytes): memory -5\n"
+                  "Error (memory needs 1 to 4095 megabytes): memory 4096\n"
+                  "Error (memory needs 1 to 4095 megabytes): memory lots\n"},
+        ReplyCase{"egtpathNeedsAGaviotaFolderThatExists",
+                  {"xboard", "egtpath", "egtpath gaviota", "egtpath nalimov /nowhere", "egtpath gaviota /nowhere",
+                   "egtpath gaviota /tmp;/nowhere", "egtpath gaviota /tmp,/nowhere", "egtpath gaviota ;"},
+                  "Error (egtpath needs a type and a path): egtpath\n"
+                  "Error (egtpath needs a type and a path): egtpath gaviota\n"
+                  "Error (no such tablebase folder): egtpath gaviota /nowhere\n"
+                  "Error (no such tablebase folder): egtpath gaviota /tmp;/nowhere\n"
+                  "Error (no such tablebase folder): egtpath gaviota /tmp,/nowhere\n"
+                  "Error (no such tablebase folder): egtpath gaviota ;\n"},
+        ReplyCase{"optionsTakeTheirRange",
+                  {"xboard", "option Kibitz=0", "option Resign threshold=700", "option Own book=1", "option Foo=1",
+                   "option kibitz=1", "option Kibitz", "option Kibitz=2", "option Kibitz=yes",
+                   "option Resign threshold=-1", "option Tablebase compression=10", "option"},
+                  "Error (unknown option): option Foo=1\nError (unknown option): option kibitz=1\n"
+                  "Error (Kibitz takes 0 or 1): option Kibitz\nError (Kibitz takes 0 or 1): option Kibitz=2\n"
+                  "Error (Kibitz takes 0 or 1): option Kibitz=yes\n"
+                  "Error (Resign threshold takes a whole number from 0 to 32767): option Resign threshold=-1\n"
+                  "Error (Tablebase compression takes a whole number from 0 to 9): option Tablebase compression=10\n"
+                  "Error (unknown option): option\n"},
         ReplyCase{"stAndSdNeedTheirArguments",
                   {"xboard", "st 10", "st 0.5", "sd 8", "st", "st 0", "st -1", "st soon", "sd", "sd 0", "sd 2.5",
                    "sd deep"},

@@ -113,6 +113,56 @@ TEST(Tablebases, IllegalPositionsAreRefusedAndEvalNeverPrintsAFatalError) {
     }
 }
 
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+constexpr char KPK_WON[] = "static evaluation of 4k3/8/8/8/8/8/4P3/4K3 w - - 0 0 = 32724, sig = ";
+constexpr char FOUND_5_MAN[] = "5-man test -- 8/3p4/3k4/8/8/8/2P1P3/4K3 b - - 0 1\nGaviota Tablebases found";
+
+// "egtpath gaviota" restarts the service with the folders (";" or ","); the
+// self-test writes its lines again. A missing folder or another type changes
+// nothing.
+TEST(Tablebases, EgtpathRestartsTheServiceWithItsFolders) {
+    TablebaseFolder folder(4);
+    const std::string folders = tbtest::RealFolder(4) + "," + folder.files.path;
+    EngineSession session("logfile=1\negtbcompressiontype=4\n");
+    session.Start();
+    for (const std::string& line :
+         {std::string("xboard"), std::string("setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), std::string("eval"),
+          "egtpath gaviota " + folders, std::string("eval"), std::string("egtpath gaviota /nowhere"),
+          std::string("egtpath nalimov /tmp"), std::string("eval"), std::string("quit")}) {
+        session.Send(line);
+    }
+    ASSERT_EQ(session.WaitForExit(), 0);
+    const std::string& output = session.output();
+    EXPECT_EQ(Count(output, KPK_WON), 2) << output;
+    EXPECT_NE(output.find("static evaluation"), output.find(KPK_WON)) << "the first eval has no tablebases";
+    std::string log = session.LogText();
+    EXPECT_EQ(Count(log, "3-man test -- "), 2) << log;
+    EXPECT_EQ(Count(log, FOUND_5_MAN), 1) << log;
+}
+
+TEST(Tablebases, EgtpathWaitsForARunningSearchAndCompressionRestartsToo) {
+    TablebaseFolder folder(9);
+    EngineSession session("logfile=1\negtbcompressiontype=9\n");
+    session.Start();
+    for (const std::string& line : {std::string("xboard"), std::string("analyze"), "egtpath gaviota " + folder.files.path,
+                                    std::string("."), std::string("exit"), std::string("option Tablebase compression=4"),
+                                    std::string("option Tablebase compression=9"), std::string("quit")}) {
+        session.Send(line);
+    }
+    ASSERT_EQ(session.WaitForExit(), 0);
+    std::string log = session.LogText();
+    EXPECT_EQ(Count(log, "3-man test -- "), 4) << log;
+    const size_t exit = log.find("> Received exit");
+    EXPECT_EQ(log.find("3-man test -- ", log.find("> Received egtpath")), log.find("3-man test -- ", exit))
+        << "no restart while the analysis runs";
+    EXPECT_EQ(Count(log, FOUND_5_MAN), 2) << log;  // after egtpath, and back at scheme 9
+}
+
 TEST(Tablebases, QueenAgainstKingIsPlayedOutToMate) {
     TablebaseFolder folder(4);
     EngineSession session(folder.Settings().c_str());

@@ -161,10 +161,18 @@ TEST(MoveTime, ReplacesTheClockUntilTheNextLevel) {
     EXPECT_NE(log.find("< Finished time -- nThinkTime = 179950, nGameMove = 1\n"), std::string::npos) << log;
 }
 
-TEST(Resigning, FourthLostMoveInARowResigns) {
-    EngineSession session("resign=600\n");
+// The threshold from Belvane.ini, or from the front end's option.
+struct ResignCase {
+    const char* settings;
+    const char* option;
+};
+
+class Resigning : public ::testing::TestWithParam<ResignCase> {};
+
+TEST_P(Resigning, FourthLostMoveInARowResigns) {
+    EngineSession session(GetParam().settings);
     session.Start();
-    for (const char* line : {"xboard", "level 0 1 0", "time 3000"}) session.Send(line);
+    for (const char* line : {"xboard", GetParam().option, "level 0 1 0", "time 3000"}) session.Send(line);
     size_t from = 0;
     for (int move = 1; move <= 4; ++move) {
         // White has only its king, with one legal move, against two queens.
@@ -178,6 +186,10 @@ TEST(Resigning, FourthLostMoveInARowResigns) {
         EXPECT_EQ(resigned, move == 4) << "move " << move;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, Resigning,
+                         ::testing::Values(ResignCase{"resign=600\n", "easy"},
+                                           ResignCase{"resign=0\n", "option Resign threshold=600"}));
 
 }  // namespace
 

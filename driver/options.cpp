@@ -1,0 +1,111 @@
+#include "driver/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/engine_state.h"
+#include "driver/settings.h"
+#include "platform/platform.h"
+#include "search/hash.h"
+#include "tablebase/egtb.h"
+
+int bOwnBook = 1;
+
+namespace {
+
+constexpr int MAX_COMPRESSION_SCHEME = 9;
+
+// Held back while a search runs: the table size in entries (0: none) and
+// whether the tablebase service is to restart.
+int pendingHashEntries = 0;
+bool pendingTablebaseRestart = false;
+
+bool SearchRuns() { return nEngineMode != ENGINE_IDLE; }
+
+// A new size frees the tables and allocates them again, which clears them.
+// When the new size cannot be had, the old one is taken back.
+void ResizeHashTable(int entries) {
+    if (static_cast<uint32_t>(entries) == hashEntries && hashTable != nullptr) return;
+    const int previous = hashsize;
+    FreeHashTables();
+    hashsize = entries;
+    if (AllocateHashTables() != nullptr) return;
+    hashsize = previous;
+    AllocateHashTables();
+    Announce("tellusererror Not enough memory for a hash table of %d MB\n", entries / ENTRIES_PER_MEGABYTE);
+}
+
+void RestartTablebases() {
+    egtbShutdown();
+    egtbSelfTest();
+}
+
+void RestartTablebasesWhenIdle() {
+    pendingTablebaseRestart = true;
+    if (!SearchRuns()) ApplyPendingOptions();
+}
+
+// Every piece of the list between separators names an existing folder, and
+// there is at least one.
+bool AllFoldersExist(char* list) {
+    int folders = 0;
+    char* saved = nullptr;
+    for (char* folder = strtok_r(list, ";", &saved); folder != nullptr; folder = strtok_r(nullptr, ";", &saved)) {
+        if (!IsDirectory(folder)) return false;
+        ++folders;
+    }
+    return folders > 0;
+}
+
+}  // namespace
+
+int SetHashMegabytes(int megabytes) {
+    const int entries = HashEntriesForMegabytes(megabytes);
+    if (entries == 0) return 0;
+    pendingHashEntries = entries;
+    if (!SearchRuns()) ApplyPendingOptions();
+    return 1;
+}
+
+int SetTablebaseFolders(const char* folders) {
+    char list[EGTB_FOLDER_SIZE];
+    if (std::strlen(folders) >= sizeof list) return 0;
+    std::snprintf(list, sizeof list, "%s", folders);
+    for (char* comma = std::strchr(list, ','); comma != nullptr; comma = std::strchr(comma, ',')) *comma = ';';
+    char pieces[EGTB_FOLDER_SIZE];
+    std::memcpy(pieces, list, sizeof pieces);
+    if (!AllFoldersExist(pieces)) return 0;
+    std::memcpy(egtbfolder, list, sizeof list);
+    RestartTablebasesWhenIdle();
+    return 1;
+}
+
+int SetTablebaseCompression(int scheme) {
+    if (scheme < 0 || scheme > MAX_COMPRESSION_SCHEME) return 0;
+    egtbcompressiontype = scheme;
+    RestartTablebasesWhenIdle();
+    return 1;
+}
+
+void SetLogging(int on) {
+    if (!on) {
+        CloseLog();
+        logfile = 0;
+    } else if (logFile == nullptr) {
+        logfile = 1;
+        OpenLog();
+    }
+}
+
+void SetKibitz(int on) { kibitz = on; }
+
+void SetResignThreshold(int centipawns) { resign = centipawns; }
+
+void SetOwnBook(int on) { bOwnBook = on; }
+
+void ApplyPendingOptions() {
+    if (pendingHashEntries != 0) ResizeHashTable(pendingHashEntries);
+    pendingHashEntries = 0;
+    if (pendingTablebaseRestart) RestartTablebases();
+    pendingTablebaseRestart = false;
+}
