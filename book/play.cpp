@@ -25,9 +25,8 @@ void AnnounceBookMove(const Move& move) {
     LogPrintf("< book %s\n", text);
 }
 
-}  // namespace
-
-int PlayBookMove() {
+// The legal move of the game position that the book's answer names.
+int MatchBookMove(Move* move) {
     char bookText[BOOK_TEXT_SIZE];
     std::snprintf(bookText, sizeof bookText, "%s%s", bookFrom, bookTo);
     for (char* c = bookText; *c != 0; ++c) *c = LowerCase(*c);
@@ -39,12 +38,26 @@ int PlayBookMove() {
         MoveToText(list.moves[index], text, 0);
         // A promotion's letter finds the end of the book text: no match.
         if (strncasecmp(text, bookText, std::strlen(text)) != 0) continue;
-        bBookMove = 1;
-        bestMove = list.moves[index];
-        AnnounceBookMove(bestMove);
-        MakeMove(bestMove, gamePosition);
-        RecordMove(bestMove);
+        *move = list.moves[index];
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int PlayBookMove() {
+    if (!MatchBookMove(&bestMove)) return 0;
+    bBookMove = 1;
+    AnnounceBookMove(bestMove);
+    MakeMove(bestMove, gamePosition);
+    RecordMove(bestMove);
+    return 1;
+}
+
+int ProbeBookMove(Move* move) {
+    WriteFen(gamePosition, bookPositionText);
+    bookFrom[0] = 0;
+    BookProbe();
+    return bookFrom[0] != 0 && MatchBookMove(move);
 }

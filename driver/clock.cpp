@@ -15,9 +15,13 @@
 #include "platform/platform.h"
 #include "search/search.h"
 
+SearchLimits searchLimits = {1, 0, 0};
+
 namespace {
 
 constexpr int CLOCK_RESERVE_MS = 2000;
+constexpr uint32_t NODE_LIMIT_POLLS = 16;  // polls within a node limit at the least
+constexpr int SMALLEST_POLL_MASK = 0x3F;
 constexpr int INCREMENT_SHARE = 900;  // 90 % of the increment, in ms per second
 constexpr int MS_PER_SECOND = 1000;
 // "st": the search ends this much before the time a move is given, at most
@@ -60,14 +64,34 @@ int PollMaskForBudget(int budgetMs) {
     return 0x1FF;
 }
 
-int BudgetForClock(int remaining) {
+// movesToGo 0: the rest of the game.
+int BudgetForClock(int remaining, int movesToGo) {
     int divisor = remaining > 120000 ? 40 : 60;
     if (nFischerInc != 0) return ClampToInt(int64_t{remaining / divisor} + nFischerInc);
-    if (nLevelMoves == 0) return remaining / divisor;
-    int movesPlayed = (nGameMove + 1) / 2;
-    int64_t movesToGo = int64_t{nLevelMoves} - movesPlayed % nLevelMoves;
-    return ClampToInt(remaining / movesToGo);
+    if (movesToGo == 0) return remaining / divisor;
+    return remaining / movesToGo;
 }
+
+// The moves to the next time control of "level".
+int LevelMovesToGo() {
+    if (nLevelMoves == 0) return 0;
+    int movesPlayed = (nGameMove + 1) / 2;
+    return nLevelMoves - movesPlayed % nLevelMoves;
+}
+
+// The engine's clock (ms) less the reserve, never below 0.
+int RemainingAfterReserve(int64_t clockMs) {
+    return clockMs <= CLOCK_RESERVE_MS ? 0 : ClampToInt(clockMs - CLOCK_RESERVE_MS);
+}
+
+// The budget of the coming move from the clock; a time a move replaces it.
+void SetBudget(int remaining, int movesToGo) {
+    nTimeLeft = remaining;
+    nThinkTime = nMoveTime > 0 ? nMoveTime : BudgetForClock(remaining, movesToGo);
+    nPollMask = PollMaskForBudget(nThinkTime);
+}
+
+bool NodeLimitReached() { return searchLimits.nodes > 0 && SearchedNodes() >= searchLimits.nodes; }
 
 // How long a search whose score has fallen by drop (more than 10, and by
 // more than 25 when the score is above 50) may run on past its budget.
@@ -103,10 +127,7 @@ int HandleMoveTime() {
     const char* end = nullptr;
     const double seconds = ReadSeconds(argument, &end);
     if (end == argument || *end != 0 || !(seconds > 0)) return 0;
-    const int limit = std::max(ScaledSeconds(seconds, MS_PER_SECOND), 1);
-    nMoveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
-    nThinkTime = nMoveTime;
-    nPollMask = PollMaskForBudget(nMoveTime);
+    SetMoveTime(std::max(ScaledSeconds(seconds, MS_PER_SECOND), 1));
     LogPrintf("< Finished st, nThinkTime = %d\n", nThinkTime);
     return 1;
 }
@@ -122,24 +143,36 @@ int HandleDepthLimit() {
 void HandleTime() {
     int centiseconds = 0;
     std::sscanf(inputLine, "time %d", &centiseconds);
-    int remaining = 0;
-    if (centiseconds <= 0) {
-        LogPrintf("Clock is negative = %d!\n", centiseconds);
-    } else {
-        remaining = ClampToInt(int64_t{centiseconds} * 10 - CLOCK_RESERVE_MS);
-        if (remaining < 0) remaining = 0;
-    }
-    nTimeLeft = remaining;
-    nThinkTime = nMoveTime > 0 ? nMoveTime : BudgetForClock(remaining);
-    nPollMask = PollMaskForBudget(nThinkTime);
+    if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
+    SetBudget(RemainingAfterReserve(int64_t{centiseconds} * 10), LevelMovesToGo());
     LogPrintf("< Finished time -- nThinkTime = %d, nGameMove = %d\n", nThinkTime, nGameMove);
+}
+
+void SetClock(int timeMs, int incrementMs, int movesToGo) {
+    nFischerInc = ClampToInt(int64_t{incrementMs} * INCREMENT_SHARE / 1000);
+    SetBudget(RemainingAfterReserve(timeMs), movesToGo);
+}
+
+void SetMoveTime(int limit) {
+    nMoveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
+    nThinkTime = nMoveTime;
+    nPollMask = PollMaskForBudget(nMoveTime);
+}
+
+void PollForLimits() {
+    if (searchLimits.nodes == 0) return;
+    int mask = SMALLEST_POLL_MASK;
+    while (mask < nPollMask && uint32_t(mask) * 2 + 1 < searchLimits.nodes / NODE_LIMIT_POLLS) mask = mask * 2 + 1;
+    nPollMask = std::min(nPollMask, mask);
 }
 
 int TimeLeftToThink() {
     if (nEngineMode == ENGINE_ANALYZING || nEngineMode == ENGINE_PONDERING) return 1;
     uint32_t elapsed = TickCount() - nPonderElapsed - nSearchStart;
-    // A time a move from "st" is a hard limit: no running on, whatever the clock says.
+    if (NodeLimitReached()) return 0;
+    // A time a move ("st", "movetime") is a hard limit: no running on, whatever the clock says.
     if (nMoveTime > 0) return elapsed < static_cast<uint32_t>(nMoveTime) ? 1 : 0;
+    if (!searchLimits.clock) return 1;
     if (elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;
     if (elapsed < static_cast<uint32_t>(nThinkTime)) return 1;
     const SearchThread& search = MainThread();

@@ -63,7 +63,7 @@ void Protover() {
         std::printf("feature variants=\"normal\"\n");
         std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
         std::printf("feature name=1\n");
-        std::printf("feature memory=1 egt=\"gaviota\"\n");
+        std::printf("feature memory=1 smp=1 egt=\"gaviota\"\n");
         PrintOptionFeatures();
         std::printf("feature done=1\n");
         std::fflush(stdout);
@@ -175,6 +175,15 @@ void Egtpath() {
     PromptUnlessThinking();
 }
 
+void Cores() {
+    int count = 0;
+    if (!ParseInteger(CommandArgument(), &count) || !SetThreads(count)) {
+        return RefuseCommand("cores needs a number of threads the machine allows");
+    }
+    Acknowledge("cores");
+    PromptUnlessThinking();
+}
+
 void Option() {
     HandleOption();
     PromptUnlessThinking();
@@ -248,7 +257,7 @@ constexpr Command commands[] = {
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
     {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", NotSupported},
-    {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option},
+    {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option}, {"cores", Cores},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
     {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
     {"pause", NotSupported}, {"resume", NotSupported}, {"rating", NotSupported}, {"edit", NotSupported},

@@ -65,7 +65,33 @@ bool AnnounceDraw() {
     return true;
 }
 
-// The first legal move whose text starts the word, ignoring case.
+void RefuseMove(const char* reason) {
+    Announce("%s%s\n", reason, commandWord);
+    if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
+    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
+    bDeferredCommand = 0;
+}
+
+}  // namespace
+
+int TryPosition(const char* fen) {
+    const int side = nSideToMove;
+    const int32_t white = twWhite;
+    const int32_t black = twBlack;
+    const int total = pieceTotal;
+    int32_t counts[12];
+    std::memcpy(counts, pieceTypeCounts, sizeof counts);
+    Position trial;
+    int result = SetUpPosition(fen, trial);
+    if (result == 0 && !IsReachablePosition(trial, nSideToMove)) result = SETUP_UNREACHABLE;
+    nSideToMove = side;
+    twWhite = white;
+    twBlack = black;
+    pieceTotal = total;
+    std::memcpy(pieceTypeCounts, counts, sizeof counts);
+    return result;
+}
+
 const Move* MatchMove(MoveList& list, const char* word) {
     GenerateMoves(gamePosition, nSideToMove, 0, list);
     for (int i = 0; i < list.count; ++i) {
@@ -76,25 +102,7 @@ const Move* MatchMove(MoveList& list, const char* word) {
     return nullptr;
 }
 
-// Whether fen is a position the parser takes but no game can reach. The
-// trial set-up works on a scratch record and puts back the counters that
-// the parser writes beside it, so the game stays as it was.
-bool ParsedButUnreachable(const char* fen) {
-    const int side = nSideToMove;
-    const int32_t white = twWhite;
-    const int32_t black = twBlack;
-    const int total = pieceTotal;
-    int32_t counts[12];
-    std::memcpy(counts, pieceTypeCounts, sizeof counts);
-    Position trial;
-    const bool unreachable = SetUpPosition(fen, trial) == 0 && !IsReachablePosition(trial, nSideToMove);
-    nSideToMove = side;
-    twWhite = white;
-    twBlack = black;
-    pieceTotal = total;
-    std::memcpy(pieceTypeCounts, counts, sizeof counts);
-    return unreachable;
-}
+namespace {
 
 // A word is shaped like a move when it starts with two square names, either
 // case ("e2e4", "E7E8Q", "e1d2+"): matching ignores what follows them.
@@ -150,7 +158,7 @@ void TakeBackMove() {
 }
 
 int SetUpGame(const char* fen) {
-    if (ParsedButUnreachable(fen)) return SETUP_UNREACHABLE;
+    if (TryPosition(fen) == SETUP_UNREACHABLE) return SETUP_UNREACHABLE;
     NewGame(gamePosition);
     const int result = SetUpPosition(fen, gamePosition);
     // A rejected position leaves the start position, not a half-filled board.

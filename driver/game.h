@@ -12,7 +12,15 @@ void TakeBackMove();
 // 1 when the game record has no room for another move.
 int GameRecordFull();
 
+// The first legal move of the game position whose text starts word,
+// ignoring case (list receives the legal moves); null when none does.
+const Move* MatchMove(MoveList& list, const char* word);
+
 constexpr int SETUP_UNREACHABLE = -2;
+
+// What SetUpGame would answer for fen (0, -1 or SETUP_UNREACHABLE), the
+// game and the material records left as they are.
+int TryPosition(const char* fen);
 
 // A new game from the position of fen, as "setboard" sets it up; returns
 // 0, -1 when the text is rejected and the game is at the start position, or

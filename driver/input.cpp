@@ -9,34 +9,78 @@
 
 #include "driver/engine_state.h"
 #include "driver/settings.h"
+#include "driver/uci.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
 
 char inputLine[INPUT_LINE_SIZE];
+char uciLine[UCI_LINE_SIZE];
 char commandWord[INPUT_LINE_SIZE];
+int bUciMode = 0;
+
+namespace {
+
+int bCommandSeen = 0;
+
+// The first word of line into commandWord; 0 when the line has none.
+int TakeCommandWord(const char* line) {
+    char word[INPUT_LINE_SIZE];
+    if (std::sscanf(line, INPUT_WORD, word) != 1) return 0;
+    LogPrintf("> Received %s", line);
+    std::snprintf(commandWord, sizeof commandWord, "%s", word);
+    return 1;
+}
+
+bool EndsLine(const char* piece) {
+    const size_t length = std::strlen(piece);
+    return length > 0 && piece[length - 1] == '\n';
+}
+
+// A whole UCI line. A longer one is read to its end and dropped: a cut
+// "position" command would set up another position.
+int ReadUciLine() {
+    if (!StdinReadLine(uciLine, UCI_LINE_SIZE)) return -1;
+    if (std::strlen(uciLine) < UCI_LINE_SIZE - 1 || EndsLine(uciLine)) return TakeCommandWord(uciLine);
+    do {
+        if (!StdinReadLine(uciLine, UCI_LINE_SIZE)) return -1;
+    } while (!EndsLine(uciLine));
+    LogPrintf("> Received a line longer than %d characters, dropped\n", UCI_LINE_SIZE - 1);
+    std::printf("info string line longer than %d characters ignored\n", UCI_LINE_SIZE - 1);
+    uciLine[0] = 0;
+    return 0;
+}
+
+}  // namespace
 
 void SetupConsole() {
     MakeOutputUnbuffered();
     IgnoreInterrupt();
 }
 
-int InputPending() { return StdinLinePending(); }
+int InputPending() { return StdinLinePending((bUciMode ? UCI_LINE_SIZE : INPUT_LINE_SIZE) - 1); }
 
 int ReadLine(int mayBlock) {
     if (!mayBlock && !InputPending()) return 0;
+    if (bUciMode) return ReadUciLine();
     if (!StdinReadLine(inputLine, INPUT_LINE_SIZE)) return -1;
     // An empty line, or one of blanks only, carries no command.
-    char word[INPUT_LINE_SIZE];
-    if (std::sscanf(inputLine, INPUT_WORD, word) != 1) return 0;
-    LogPrintf("> Received %s", inputLine);
-    std::snprintf(commandWord, sizeof commandWord, "%s", word);
-    return 1;
+    return TakeCommandWord(inputLine);
+}
+
+void DispatchCommand() {
+    if (!bCommandSeen && std::strcmp(commandWord, "uci") == 0) {
+        bUciMode = 1;
+        std::snprintf(uciLine, sizeof uciLine, "%s", inputLine);
+    }
+    bCommandSeen = 1;
+    if (bUciMode) UciCommand();
+    else HandleCommand();
 }
 
 void ShowPrompt() {
-    if (bXboardMode) return;
+    if (bXboardMode || bUciMode) return;
     std::printf("> ");
     std::fflush(stdout);
 }
@@ -74,11 +118,18 @@ void NotHandledWhileBusy() {
              nEngineMode == ENGINE_ANALYZING ? "analyzing" : "thinking");
 }
 
+void ReadAndDispatch() {
+    const int result = ReadLine(1);
+    // The end of input ends the engine as "quit" does.
+    if (result < 0) {
+        if (bUciMode) UciQuit();
+        else QuitEngine();
+    }
+    if (result > 0) DispatchCommand();
+}
+
 void PollCommandInput() {
-    if (!InputPending()) return;
-    int result = ReadLine(1);
-    if (result < 0) QuitEngine();
-    if (result > 0) HandleCommand();
+    if (InputPending()) ReadAndDispatch();
 }
 
 void QuitEngine() {

@@ -7,9 +7,12 @@
 #include "driver/files.h"
 #include "driver/game.h"
 #include "driver/input.h"
+#include "driver/options.h"
 #include "driver/settings.h"
+#include "driver/strength.h"
 #include "driver/think_sequence.h"
 #include "search/hash.h"
+#include "search/search.h"
 #include "tablebase/egtb.h"
 
 namespace {
@@ -24,6 +27,13 @@ void PrintBanner() {
     std::printf("#--------------------------------#\n\n");
 }
 
+// The threads of the "threads=" setting; a count the machine does not allow
+// keeps one.
+void StartSearchThreads() {
+    if (SetThreads(threads)) return;
+    LogPrintf("threads=%d is not 1 to %d: one thread searches\n", threads, MaxSearchThreads());
+}
+
 [[noreturn]] void MainLoop() {
     for (;;) {
         std::fflush(stdout);
@@ -33,15 +43,12 @@ void PrintBanner() {
         } else if (nComputerSide == nSideToMove) {
             ThinkSequence();
         }
-        if (bDeferredCommand) HandleCommand();
+        if (bDeferredCommand) DispatchCommand();
         if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nComputerSide == nSideToMove) {
             continue;
         }
         LogPrintf("waiting for input\n");
-        int result = ReadLine(1);
-        // The end of input ends the engine as "quit" does.
-        if (result < 0) QuitEngine();
-        if (result > 0) HandleCommand();
+        ReadAndDispatch();
     }
 }
 
@@ -68,6 +75,8 @@ int main(int argc, char** argv) {
     LoadBook();
     LogFileReport();
     egtbSelfTest();
+    StartSearchThreads();
+    SeedStrength();
     NewGame(gamePosition);
     bDeferredCommand = 0;
     nEngineMode = ENGINE_IDLE;

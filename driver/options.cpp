@@ -7,6 +7,7 @@
 #include "driver/settings.h"
 #include "platform/platform.h"
 #include "search/hash.h"
+#include "search/search.h"
 #include "tablebase/egtb.h"
 
 int bOwnBook = 1;
@@ -19,6 +20,7 @@ constexpr int MAX_COMPRESSION_SCHEME = 9;
 // whether the tablebase service is to restart.
 int pendingHashEntries = 0;
 bool pendingTablebaseRestart = false;
+int pendingThreads = 0;
 
 bool SearchRuns() { return nEngineMode != ENGINE_IDLE; }
 
@@ -87,6 +89,13 @@ int SetTablebaseCompression(int scheme) {
     return 1;
 }
 
+int SetThreads(int count) {
+    if (count < 1 || count > MaxSearchThreads()) return 0;
+    pendingThreads = count;
+    if (!SearchRuns()) ApplyPendingOptions();
+    return 1;
+}
+
 void SetLogging(int on) {
     if (!on) {
         CloseLog();
@@ -108,4 +117,6 @@ void ApplyPendingOptions() {
     pendingHashEntries = 0;
     if (pendingTablebaseRestart) RestartTablebases();
     pendingTablebaseRestart = false;
+    if (pendingThreads != 0) SetSearchThreads(pendingThreads);
+    pendingThreads = 0;
 }

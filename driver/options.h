@@ -20,6 +20,9 @@ int SetHashMegabytes(int megabytes);
 int SetTablebaseFolders(const char* folders);
 // Tablebase compression scheme 0 to 9; the service restarts as above.
 int SetTablebaseCompression(int scheme);
+// Search threads, 1 to MaxSearchThreads(); the threads start at once when
+// no search runs, otherwise before the next search starts.
+int SetThreads(int count);
 // Logging on opens a log file as start-up does; off closes it.
 void SetLogging(int on);
 void SetKibitz(int on);

@@ -116,9 +116,7 @@ void HandleExit() {
 
 void WaitForCommand(const char* message) {
     while (nEngineCommand != COMMAND_ABORT && nEngineCommand != COMMAND_MOVE_NOW && nEngineMode != ENGINE_THINKING) {
-        Announce("%s", message);
-        int result = ReadLine(1);
-        if (result < 0) QuitEngine();
-        if (result > 0) HandleCommand();
+        if (!bUciMode) Announce("%s", message);
+        ReadAndDispatch();
     }
 }

@@ -14,6 +14,7 @@ int resign = 0;
 int hashsize = DEFAULT_HASH_ENTRIES;
 int egtbcompressiontype = 4;
 char egtbfolder[EGTB_FOLDER_SIZE];
+int threads = 1;
 FILE* logFile = nullptr;
 
 namespace {
@@ -45,6 +46,7 @@ void ApplySettingLine(const char* line) {
          }},
         {"egtbcompressiontype=", [](const char* value) { egtbcompressiontype = std::atoi(value); }},
         {"egtbfolder=", ReadFolder},
+        {"threads=", [](const char* value) { threads = std::atoi(value); }},
     };
     for (const Key& key : keys) {
         size_t length = std::strlen(key.name);

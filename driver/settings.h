@@ -13,6 +13,7 @@ extern int resign;
 extern int hashsize;  // entries
 extern int egtbcompressiontype;
 extern char egtbfolder[EGTB_FOLDER_SIZE];
+extern int threads;  // search threads
 extern FILE* logFile;
 
 void ReadSettings();

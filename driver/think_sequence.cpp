@@ -8,12 +8,16 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/book.h"
+#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
+#include "driver/input.h"
 #include "driver/options.h"
 #include "driver/ponder.h"
 #include "driver/settings.h"
+#include "driver/strength.h"
 #include "driver/thinking_output.h"
+#include "driver/uci_output.h"
 #include "platform/platform.h"
 #include "search/search.h"
 
@@ -64,13 +68,20 @@ int CountLegalMoves() {
 
 bool NoLineFound() { return MainThread().rootLine.count == 0 && MainThread().previousLine.count == 0; }
 
+bool MateLimitReached(int score) {
+    return searchLimits.mateMoves > 0 && score >= MATE_SCORE - (2 * searchLimits.mateMoves - 1);
+}
+
+}  // namespace
+
 // Step 5: one SearchIteration per depth until a stop rule holds.
-int IterativeDeepening(int legalMoves) {
+int RunIterations(int legalMoves) {
     int score = 0;
     bool mateFoundBefore = false;
     for (;;) {
         score = SearchIteration();
         if (Stopping()) break;
+        if (bUciMode) UciIterationDone(score);
         if (NoLineFound()) {
             if (nEngineMode == ENGINE_PONDERING) {
                 LogPrintf("backing out the pondering move because there is no legal reply\n");
@@ -81,6 +92,7 @@ int IterativeDeepening(int legalMoves) {
             break;
         }
         bool thinking = nEngineMode == ENGINE_THINKING;
+        if (thinking && MateLimitReached(score)) break;
         if (thinking && legalMoves == 1 && (!bPonder || nIterDepth >= SINGLE_MOVE_PONDER_DEPTH)) break;
         if (thinking && legalMoves == 1) {
             mateFoundBefore = false;
@@ -98,15 +110,12 @@ int IterativeDeepening(int legalMoves) {
     return score;
 }
 
-// A search stopped before its first root move was searched to the end
-// leaves no line: the engine then plays the move its root tries first, the
-// legal move with the highest generation score.
-bool EnsureMoveToPlay() {
+int EnsureMoveToPlay() {
     PvLine& rootLine = MainThread().rootLine;
-    if (rootLine.count > 0) return true;
+    if (rootLine.count > 0) return 1;
     MoveList list;
     int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
-    if (count == 0) return false;
+    if (count == 0) return 0;
     int first = 0;
     for (int i = 1; i < count; ++i) {
         if (list.moves[i].score > list.moves[first].score) first = i;
@@ -114,8 +123,10 @@ bool EnsureMoveToPlay() {
     bestMove = list.moves[first];
     rootLine.moves[0] = bestMove;
     rootLine.count = 1;
-    return true;
+    return 1;
 }
+
+namespace {
 
 // Step 6: the final line, the move, and the end of the game.
 void PlaySearchedMove(int score) {
@@ -136,15 +147,19 @@ void PlaySearchedMove(int score) {
 // Steps 2 to 7: searches and, when thinking, plays; true when a move was played.
 bool SearchAndPlay() {
     StartSearch();
+    // A strength level plays games; analysis is the whole engine's.
+    const bool level = nEngineMode != ENGINE_ANALYZING;
+    if (level) PrepareLevelSearch();
     StartHelpers();
-    int score = IterativeDeepening(CountLegalMoves());
+    int score = RunIterations(CountLegalMoves());
     StopHelpers();
     bool moveKnown = MainThread().rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;
     bool played = false;
     if (moveKnown && nEngineMode == ENGINE_THINKING && nEngineCommand != COMMAND_ABORT && EnsureMoveToPlay()) {
-        PlaySearchedMove(score);
+        PlaySearchedMove(ChooseLevelMove(score));
         played = true;
     }
+    if (level) EndLevelSearch();
     if (NoLineFound() && !Stopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
     return played;
 }

@@ -6,3 +6,11 @@ void ThinkSequence();
 // game and while the engine's own book is on; true when it left a move in
 // bookFrom and bookTo.
 bool BookHasMove();
+// Iterative deepening on the game position until a stop rule or a limit of
+// searchLimits holds; the count of the legal moves decides the single-move
+// rule. Returns the score of the last iteration.
+int RunIterations(int legalMoves);
+// When the search left no line (it stopped before its first root move was
+// searched to the end), the move its root tries first: the legal move with
+// the highest generation score. 0 when there is no legal move.
+int EnsureMoveToPlay();

@@ -5,7 +5,9 @@
 
 #include "board/movegen.h"
 #include "driver/engine_state.h"
+#include "driver/input.h"
 #include "driver/settings.h"
+#include "driver/uci_output.h"
 #include "platform/platform.h"
 #include "search/report.h"
 #include "search/search.h"
@@ -59,10 +61,16 @@ void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFl
     std::fflush(stdout);
 }
 
-void ReportNewBest(int score, int side, const char* annotation) { PrintThinking(score, side, annotation, 0); }
+void ReportNewBest(int score, int side, const char* annotation) {
+    if (bUciMode) UciNewBest(score, annotation);
+    else PrintThinking(score, side, annotation, 0);
+}
 
-void ReportRootMove(const Move&, int) {}
+void ReportRootMove(const Move& move, int number) {
+    if (bUciMode) UciRootMove(move, number);
+}
 
 void ReportLines(const PvLine* lines, const int* scores, int count) {
+    if (bUciMode) return UciLines(lines, scores, count);
     for (int i = 0; i < count; ++i) PrintThinkingLine(scores[i], searchSide, "", 0, lines[i]);
 }

@@ -8,6 +8,8 @@
 #include "driver/input.h"
 #include "driver/options.h"
 #include "driver/settings.h"
+#include "driver/strength.h"
+#include "search/search.h"
 
 namespace {
 
@@ -33,6 +35,10 @@ constexpr XboardOption xboardOptions[] = {
     {"Own book", OPTION_CHECK, 0, 1, [] { return bOwnBook; }, SetOwnBook},
     {"Tablebase compression", OPTION_SPIN, 0, 9, [] { return egtbcompressiontype; },
      [](int scheme) { SetTablebaseCompression(scheme); }},
+    {"Multi-PV", OPTION_SPIN, 1, MAX_LINES, [] { return multiPv; }, [](int lines) { multiPv = lines; }},
+    {"Limit strength", OPTION_CHECK, 0, 1, [] { return bLimitStrength; }, [](int on) { bLimitStrength = on; }},
+    {"Elo", OPTION_SPIN, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, [] { return nStrengthElo; },
+     [](int elo) { nStrengthElo = elo; }},
 };
 
 const XboardOption* FindOption(const std::string& name) {

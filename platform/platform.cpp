@@ -80,7 +80,7 @@ namespace {
 
 // Standard input is read through this buffer only, so that lines which
 // arrived together stay visible to the pending test.
-constexpr int STDIN_BUFFER_SIZE = 4096;
+constexpr int STDIN_BUFFER_SIZE = STDIN_PIECE_LIMIT + 1;
 char stdinBuffer[STDIN_BUFFER_SIZE];
 int bufferedStart = 0;
 int bufferedEnd = 0;
@@ -122,12 +122,11 @@ bool ReadableNow() {
 
 }  // namespace
 
-int StdinLinePending() {
-    constexpr int pieceLimit = 255;
-    if (NextPieceLength(pieceLimit) > 0 || stdinEnded) return 1;
+int StdinLinePending(int maxLength) {
+    if (NextPieceLength(maxLength) > 0 || stdinEnded) return 1;
     if (!ReadableNow()) return 0;
     FillBuffer();
-    return NextPieceLength(pieceLimit) > 0 || stdinEnded;
+    return NextPieceLength(maxLength) > 0 || stdinEnded;
 }
 
 int StdinReadLine(char* buffer, int size) {

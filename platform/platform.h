@@ -30,13 +30,16 @@ int IsDirectory(const char* path);
 void IgnoreInterrupt();
 void MakeOutputUnbuffered();
 int StdinIsTerminal();
-// 1 when a whole line, or the end of input, can be read from standard input
-// without blocking; never blocks and consumes nothing the reader would miss.
-int StdinLinePending();
-// Reads one line of at most size - 1 characters into buffer, with its line
-// feed when that fits (a longer line is read in pieces). Blocks until a line
-// or the end of input arrives. Returns 0 at the end of input or on a read
-// error, 1 otherwise.
+// The longest line piece the readers below take.
+constexpr int STDIN_PIECE_LIMIT = 32767;
+// 1 when a whole line, or a piece of maxLength characters, or the end of
+// input can be read from standard input without blocking; never blocks and
+// consumes nothing the reader would miss.
+int StdinLinePending(int maxLength);
+// Reads one line of at most size - 1 characters (size - 1 at most
+// STDIN_PIECE_LIMIT) into buffer, with its line feed when that fits (a
+// longer line is read in pieces). Blocks until a line or the end of input
+// arrives. Returns 0 at the end of input or on a read error, 1 otherwise.
 int StdinReadLine(char* buffer, int size);
 
 // Zero-filled memory for a large table, or null. It starts on a 2 MB

@@ -32,6 +32,7 @@ LineSet lastLines;   // the last iteration's, best first
 void PrepareIteration(SearchThread& thread, const Position& position, int side, const Move* history,
                       int historyCount, uint32_t startKey) {
     thread.searchPly = 0;
+    thread.selDepth = 0;
     searchSide = side;
     thread.iterationScore = SCORE_NONE;
     thread.rootFailedLow = 0;
@@ -227,6 +228,8 @@ SearchedLines LastLines() { return {lastLines.count, lastLines.lines, lastLines.
 int SearchIteration() {
     SearchThread& thread = MainThread();
     thread.lineCount = multiPv > 1 ? std::clamp(RootMoveCount(), 1, multiPv) : 1;
+    // Several lines are kept only from a search that looks for them.
+    if (nIterDepth == 1 && thread.lineCount == 1) lastLines.count = 0;
     const int score = thread.lineCount > 1 ? SearchLines(thread) : SearchBestLine(thread);
     if (nEngineCommand != COMMAND_ABORT) bestMove = thread.rootLine.moves[0];
     return score;

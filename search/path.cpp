@@ -21,7 +21,7 @@ void EnterPly(SearchThread& thread, Move& record) {
     searchSide = OtherColour(searchSide);
     record.keyAfter = searchPosition.hashKey();
     thread.searchHistory[thread.searchHistoryCount++] = record;
-    ++thread.searchPly;
+    if (++thread.searchPly > thread.selDepth) thread.selDepth = thread.searchPly;
     assert(PositionIsConsistent(searchPosition, searchSide) && MaterialFollowsSearch(thread));
 }
 

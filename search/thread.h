@@ -16,6 +16,7 @@ constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 1;
 struct SearchThread {
     // The path from the root.
     int searchPly;
+    int selDepth;  // the deepest ply of the iteration so far
     int qsPly;
     int extensionBudget;
     int reductionTotal;

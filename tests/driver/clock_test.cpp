@@ -204,7 +204,7 @@ TEST_F(TimeTest, FallingScoresExtendTheBudget) {
 
 TEST_F(TimeTest, MoveTimeIsAHardLimitWithoutRunningOn) {
     nMoveTime = 1000;
-    rootFailedLow = 1;  // would run on under "level"
+    MainThread().rootFailedLow = 1;  // would run on under "level"
     EXPECT_EQ(At(900, 20, 200), 1);
     EXPECT_EQ(At(1001, 20, 200), 0);
     nTimeLeft = 0;  // the clock does not count

@@ -1,0 +1,130 @@
+#include "driver/strength.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "driver/clock.h"
+#include "driver/engine_state.h"
+#include "platform/platform.h"
+#include "search/search.h"
+
+int bLimitStrength = 0;
+int nStrengthElo = 2000;
+uint32_t nStrengthSeed = 0;
+
+namespace {
+
+// How a level plays: the nodes it may search for a move, the lines it
+// weighs, the noise of its judgement (centipawns), and how often (per
+// thousand moves) it looks past a wider window.
+struct LevelPlay {
+    int elo;
+    uint32_t nodes;
+    int lines;
+    int noise;
+    int blunderPerMille;
+    int blunderWindow;
+};
+
+// Calibration: each row was measured against stockfish 15.1 at the same
+// UCI_Elo, 10 s + 0.1 s a move, through polyglot:
+//   tools/match/match --uci --option UCI_LimitStrength=true --option UCI_Elo=ELO \
+//       --opponent-elo ELO -n 60 -t 10+0.1 stockfish
+// Levels between rows are interpolated.
+constexpr LevelPlay levelTable[] = {
+    {1350, 400, 6, 120, 150, 250},
+    {1700, 2500, 5, 70, 90, 200},
+    {2000, 12000, 4, 40, 50, 150},
+    {2400, 120000, 3, 15, 20, 100},
+};
+constexpr int LEVEL_ROWS = sizeof levelTable / sizeof levelTable[0];
+// A line this far below the best is never played, whatever the level.
+constexpr int ABSURD_LOSS = 250;
+
+uint64_t generatorState = 1;
+// The search under way is a level's, and the lines the front end asked for.
+bool levelSearch = false;
+int savedLines = 1;
+
+// splitmix64: small, and the same sequence for the same seed everywhere.
+uint64_t NextRandom() {
+    uint64_t z = (generatorState += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+int RandomBelow(int limit) { return limit > 0 ? static_cast<int>(NextRandom() % static_cast<uint64_t>(limit)) : 0; }
+
+int Interpolate(int low, int high, int elo, int lowElo, int highElo) {
+    return low + static_cast<int>(int64_t{high - low} * (elo - lowElo) / (highElo - lowElo));
+}
+
+LevelPlay PlayOfLevel(int elo) {
+    elo = std::clamp(elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+    int row = 0;
+    while (row + 2 < LEVEL_ROWS && elo > levelTable[row + 1].elo) ++row;
+    const LevelPlay& low = levelTable[row];
+    const LevelPlay& high = levelTable[row + 1];
+    auto between = [&](int a, int b) { return Interpolate(a, b, elo, low.elo, high.elo); };
+    // Nodes grow geometrically between the rows.
+    const double share = double(elo - low.elo) / (high.elo - low.elo);
+    const double nodes = low.nodes * std::pow(double(high.nodes) / low.nodes, share);
+    return {elo, static_cast<uint32_t>(nodes), between(low.lines, high.lines), between(low.noise, high.noise),
+            between(low.blunderPerMille, high.blunderPerMille), between(low.blunderWindow, high.blunderWindow)};
+}
+
+bool IsMate(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
+
+// The line to play: the best of the lines within the window once each has
+// had its share of noise; a mate for either side is never judged loosely.
+int ChooseLine(const SearchedLines& found, const LevelPlay& play) {
+    const int best = found.scores[0];
+    if (IsMate(best)) return 0;
+    int window = RandomBelow(1000) < play.blunderPerMille ? play.blunderWindow : play.noise;
+    window = std::min(window, ABSURD_LOSS);
+    int chosen = 0;
+    int chosenValue = best + RandomBelow(play.noise + 1);
+    for (int i = 1; i < found.count; ++i) {
+        const int score = found.scores[i];
+        if (IsMate(score) || score < best - window) continue;
+        const int value = score + RandomBelow(play.noise + 1);
+        if (value > chosenValue) {
+            chosen = i;
+            chosenValue = value;
+        }
+    }
+    return chosen;
+}
+
+}  // namespace
+
+void SeedStrength() { generatorState = nStrengthSeed != 0 ? nStrengthSeed : CalendarSeconds() ^ TickCount(); }
+
+void PrepareLevelSearch() {
+    if (!bLimitStrength) return;
+    const LevelPlay play = PlayOfLevel(nStrengthElo);
+    levelSearch = true;
+    savedLines = multiPv;
+    multiPv = std::max(multiPv, play.lines);
+    searchLimits.nodes = searchLimits.nodes > 0 ? std::min(searchLimits.nodes, play.nodes) : play.nodes;
+    PollForLimits();
+}
+
+int ChooseLevelMove(int score) {
+    if (!levelSearch) return score;
+    const SearchedLines found = LastLines();
+    if (found.count == 0) return score;
+    const int line = ChooseLine(found, PlayOfLevel(nStrengthElo));
+    SearchThread& search = MainThread();
+    search.rootLine = found.lines[line];
+    bestMove = search.rootLine.moves[0];
+    return found.scores[line];
+}
+
+void EndLevelSearch() {
+    if (!levelSearch) return;
+    levelSearch = false;
+    multiPv = savedLines;
+    searchLimits.nodes = 0;
+}

@@ -1,0 +1,396 @@
+// The UCI commands. They share the xboard dialect's game and search: the
+// position is the game position, "go" runs the same iterations with their
+// stop rules, and the search's polls bring "stop", "ponderhit", "isready"
+// and "quit" here while it runs.
+#include "driver/uci.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "driver/build_config.h"
+#include "driver/clock.h"
+#include "driver/engine_state.h"
+#include "driver/game.h"
+#include "driver/input.h"
+#include "driver/options.h"
+#include "driver/ponder.h"
+#include "driver/settings.h"
+#include "driver/strength.h"
+#include "driver/think_sequence.h"
+#include "driver/uci_options.h"
+#include "driver/uci_output.h"
+#include "platform/platform.h"
+#include "search/search.h"
+#include "tablebase/egtb.h"
+
+namespace {
+
+constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr char SEPARATORS[] = " \t\r\n";
+constexpr int FEN_FIELDS = 6;
+constexpr int BOOK_PLY_LIMIT = 60;
+// Without a mate in so many moves, "go mate" looks this many plies further.
+constexpr int MATE_SEARCH_MARGIN = 4;
+constexpr int ANALYSIS_POLL_MASK = 0x7FFF;
+
+int bHandshakeDone = 0;
+int bQuitAfterSearch = 0;
+// A book move found at a ponder hit, played instead of the search's.
+int bPonderHitBookMove = 0;
+Move ponderHitBookMove;
+
+// A tokenizer over uciLine.
+struct Tokens {
+    char* saved = nullptr;
+    char* Next() { return strtok_r(nullptr, SEPARATORS, &saved); }
+};
+
+// Tokens of uciLine after the command word.
+Tokens ArgumentTokens(char* line) {
+    Tokens tokens;
+    strtok_r(line, SEPARATORS, &tokens.saved);
+    return tokens;
+}
+
+bool Searching() { return nEngineMode != ENGINE_IDLE; }
+
+void Report(const char* format, const char* text) {
+    char line[INPUT_LINE_SIZE + 64];
+    std::snprintf(line, sizeof line, format, text);
+    LogPrintf("%s\n", line);
+    UciSend("info string %s", line);
+}
+
+// A decimal value; 0 when the token is none.
+int ReadNumber(const char* token, long long low, long long high, long long* value) {
+    if (token == nullptr) return 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(token, &end, 10);
+    if (end == token || *end != 0) return 0;
+    *value = std::clamp(number, low, high);
+    return 1;
+}
+
+// ---------------------------------------------------------------- handshake
+
+void Uci() {
+    // The first line of the run follows the start-up prompt, which has no line end.
+    if (!bHandshakeDone) std::printf("\n");
+    bHandshakeDone = 1;
+    UciSend("id name Belvane %s", BELVANE_VERSION);
+    UciSend("id author the Belvane developers");
+    SendUciOptions();
+    UciSend("uciok");
+}
+
+void IsReady() { UciSend("readyok"); }
+
+// ---------------------------------------------------------------- position
+
+// The FEN text of "position fen ...": its fields up to "moves".
+int ReadFenFields(Tokens& tokens, char* fen, int size, char** next) {
+    int length = 0;
+    int fields = 0;
+    fen[0] = 0;
+    char* token;
+    while ((token = tokens.Next()) != nullptr && std::strcmp(token, "moves") != 0) {
+        if (++fields > FEN_FIELDS) return 0;
+        length += std::snprintf(fen + length, static_cast<size_t>(size - length), "%s%s", length > 0 ? " " : "", token);
+        if (length >= size) return 0;
+    }
+    *next = token;
+    return fields > 0;
+}
+
+// Plays the moves of the list on the game; an illegal move ends the list.
+void PlayMoveList(Tokens& tokens) {
+    for (char* token = tokens.Next(); token != nullptr; token = tokens.Next()) {
+        MoveList list;
+        const Move* match = MatchMove(list, token);
+        if (match == nullptr || GameRecordFull()) {
+            Report("illegal move %s: the moves after it are not played", token);
+            return;
+        }
+        Move move = *match;
+        MakeMove(move, gamePosition);
+        RecordMove(move);
+    }
+}
+
+void PositionCommand() {
+    Tokens tokens = ArgumentTokens(uciLine);
+    const char* kind = tokens.Next();
+    char fen[UCI_LINE_SIZE];
+    char* next = nullptr;
+    if (kind != nullptr && std::strcmp(kind, "startpos") == 0) {
+        std::snprintf(fen, sizeof fen, "%s", START_FEN);
+        next = tokens.Next();
+    } else if (kind == nullptr || std::strcmp(kind, "fen") != 0 || !ReadFenFields(tokens, fen, sizeof fen, &next)) {
+        return Report("position %s: neither startpos nor fen FEN", kind != nullptr ? kind : "");
+    }
+    if (TryPosition(fen) != 0) return Report("illegal position %s: the position is unchanged", fen);
+    SetUpGame(fen);
+    nComputerSide = 0;
+    if (next != nullptr && std::strcmp(next, "moves") == 0) PlayMoveList(tokens);
+}
+
+// ---------------------------------------------------------------- go
+
+struct GoLimits {
+    int time[2] = {-1, -1};  // White, Black; -1 when not given
+    int increment[2] = {0, 0};
+    int movesToGo = 0;
+    int depth = 0;
+    uint32_t nodes = 0;
+    int mate = 0;
+    int moveTime = 0;
+    bool infinite = false;
+    bool ponder = false;
+};
+
+bool ClockLimit(const GoLimits& go) { return go.time[nSideToMove == WHITE ? 0 : 1] >= 0; }
+
+// The listed moves that are legal in the game position.
+void ReadSearchMoves(Tokens& tokens, char** next) {
+    rootSearchMoves.count = 0;
+    char* token;
+    while ((token = tokens.Next()) != nullptr) {
+        MoveList list;
+        const Move* match = MatchMove(list, token);
+        if (match == nullptr) break;
+        rootSearchMoves.moves[rootSearchMoves.count++] = *match;
+    }
+    *next = token;
+}
+
+struct NumberField {
+    const char* name;
+    long long low;
+    long long high;
+};
+
+// One "go" field with its value; 0 for a token that names no field.
+int ReadGoField(const char* name, Tokens& tokens, GoLimits& go) {
+    static const NumberField fields[] = {
+        {"wtime", INT_MIN, INT_MAX}, {"btime", INT_MIN, INT_MAX}, {"winc", 0, INT_MAX},
+        {"binc", 0, INT_MAX},        {"movestogo", 0, INT_MAX},   {"depth", 1, MAX_PLY},
+        {"nodes", 1, UINT32_MAX},    {"mate", 1, MAX_PLY},        {"movetime", 1, INT_MAX},
+    };
+    for (const NumberField& field : fields) {
+        if (std::strcmp(name, field.name) != 0) continue;
+        long long value = 0;
+        if (!ReadNumber(tokens.Next(), field.low, field.high, &value)) {
+            Report("go %s: not a number, ignored", name);
+            return 1;
+        }
+        int* targets[] = {&go.time[0], &go.time[1], &go.increment[0], &go.increment[1], &go.movesToGo,
+                          &go.depth, nullptr, &go.mate, &go.moveTime};
+        const int index = static_cast<int>(&field - fields);
+        if (targets[index] != nullptr) *targets[index] = static_cast<int>(value);
+        else go.nodes = static_cast<uint32_t>(value);
+        return 1;
+    }
+    return 0;
+}
+
+GoLimits ReadGo() {
+    GoLimits go;
+    Tokens tokens = ArgumentTokens(uciLine);
+    rootSearchMoves.count = 0;
+    char* token = tokens.Next();
+    while (token != nullptr) {
+        if (std::strcmp(token, "searchmoves") == 0) {
+            ReadSearchMoves(tokens, &token);
+            continue;
+        }
+        if (std::strcmp(token, "infinite") == 0) go.infinite = true;
+        else if (std::strcmp(token, "ponder") == 0) go.ponder = true;
+        else if (!ReadGoField(token, tokens, go)) Report("go %s: unknown, ignored", token);
+        token = tokens.Next();
+    }
+    return go;
+}
+
+// The search's mode, clock and limits for go.
+void SetLimits(const GoLimits& go) {
+    const int side = nSideToMove == WHITE ? 0 : 1;
+    searchLimits = {ClockLimit(go) ? 1 : 0, go.nodes, go.mate};
+    nDepthLimit = go.depth;
+    if (go.mate > 0 && go.depth == 0) nDepthLimit = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
+    nPollMask = ANALYSIS_POLL_MASK;
+    nMoveTime = 0;
+    if (ClockLimit(go)) SetClock(go.time[side], go.increment[side], go.movesToGo);
+    if (go.moveTime > 0) SetMoveTime(go.moveTime);
+    PollForLimits();
+    if (go.infinite) nEngineMode = ENGINE_ANALYZING;
+    else if (go.ponder) nEngineMode = ENGINE_PONDERING;
+    else nEngineMode = ENGINE_THINKING;
+}
+
+void ClearLimits() {
+    searchLimits = {1, 0, 0};
+    nDepthLimit = 0;
+    nMoveTime = 0;
+    rootSearchMoves.count = 0;
+}
+
+// The expected reply after the best move, from the line that starts with it.
+const Move* ExpectedReply() {
+    const SearchThread& search = MainThread();
+    for (const PvLine* line : {&search.rootLine, &search.previousLine}) {
+        if (line->count >= 2 && line->moves[0].from == bestMove.from && line->moves[0].to == bestMove.to) {
+            return &line->moves[1];
+        }
+    }
+    return nullptr;
+}
+
+void SendBestMove() {
+    char move[MOVE_TEXT_SIZE];
+    char reply[MOVE_TEXT_SIZE];
+    const Move* expected = ExpectedReply();
+    if (expected == nullptr) UciSend("bestmove %s", UciMoveText(bestMove, move));
+    else UciSend("bestmove %s ponder %s", UciMoveText(bestMove, move), UciMoveText(*expected, reply));
+}
+
+int CountLegalMoves() {
+    MoveList list;
+    return GenerateMoves(gamePosition, nSideToMove, 0, list);
+}
+
+// A book move for a search on the clock, while the book still answers.
+bool BookAllowed() { return bOwnBook && nGameMove < BOOK_PLY_LIMIT; }
+
+void ReportTablebaseRoot() {
+    if (!egtbAvailable || pieceTotal > TABLEBASE_PIECES) return;
+    searchPosition = gamePosition;
+    searchSide = nSideToMove;
+    const int score = egtbProbeScore(0);
+    if (score == 1) return;
+    char text[32];
+    FormatUciScore(score, text, sizeof text);
+    Report("tablebase score %s", text);
+}
+
+// The iterations with the stop rules; ponder and infinite searches then wait
+// for "stop" or "ponderhit".
+void Search(const GoLimits& go, int legalMoves) {
+    nSearchStart = TickCount();
+    nPonderElapsed = 0;
+    nIterDepth = 1;
+    SearchThread& search = MainThread();
+    search.iterationScore = SCORE_NONE;
+    search.previousScore = SCORE_NONE;
+    search.nodeCount = 0;
+    nEngineCommand = COMMAND_NONE;
+    bPonderHitBookMove = 0;
+    ReportTablebaseRoot();
+    StartHelpers();
+    const int score = RunIterations(legalMoves);
+    if (go.infinite || nEngineMode == ENGINE_PONDERING) WaitForCommand("");
+    StopHelpers();
+    if (bPonderHitBookMove) {
+        bestMove = ponderHitBookMove;
+        return;
+    }
+    EnsureMoveToPlay();
+    // A level may play another line than the best: front ends show the last one.
+    const Move best = bestMove;
+    const int played = ChooseLevelMove(score);
+    if (!(bestMove == best)) UciInfo(search.rootLine, played, 0, "");
+}
+
+void Go() {
+    const GoLimits go = ReadGo();
+    ApplyPendingOptions();
+    const int legalMoves = CountLegalMoves();
+    SetLimits(go);
+    if (legalMoves == 0) {
+        if (go.infinite || go.ponder) WaitForCommand("");
+        UciSend("bestmove (none)");
+    } else if (ClockLimit(go) && !go.ponder && BookAllowed() && ProbeBookMove(&bestMove)) {
+        char move[MOVE_TEXT_SIZE];
+        Report("book move %s", UciMoveText(bestMove, move));
+        UciSend("bestmove %s", move);
+    } else {
+        if (!go.infinite) PrepareLevelSearch();
+        Search(go, legalMoves);
+        SendBestMove();
+        EndLevelSearch();
+    }
+    nEngineMode = ENGINE_IDLE;
+    nEngineCommand = COMMAND_NONE;
+    ClearLimits();
+    if (bQuitAfterSearch) QuitEngine();
+}
+
+// ---------------------------------------------------------------- during a search
+
+void Stop() {
+    if (Searching()) nEngineCommand = COMMAND_MOVE_NOW;
+}
+
+// The ponder search goes on as a search on the clock of its "go", counted
+// from the hit; a book move for the position ends it at once.
+void PonderHit() {
+    if (nEngineMode != ENGINE_PONDERING) return;
+    nPonderElapsed = TickCount() - nSearchStart;
+    nEngineMode = ENGINE_THINKING;
+    if (searchLimits.clock && BookAllowed() && ProbeBookMove(&ponderHitBookMove)) {
+        bPonderHitBookMove = 1;
+        nEngineCommand = COMMAND_MOVE_NOW;
+    }
+}
+
+void NewGameCommand() {
+    NewGame(gamePosition);
+    nComputerSide = 0;
+}
+
+// ---------------------------------------------------------------- dispatch
+
+struct UciHandler {
+    const char* word;
+    void (*handler)();
+    bool whileSearching;  // carried out at once during a search; else the search stops first
+};
+
+constexpr UciHandler uciCommands[] = {
+    {"isready", IsReady, true},     {"stop", Stop, true},        {"ponderhit", PonderHit, true},
+    {"quit", UciQuit, true},        {"go", Go, false},           {"position", PositionCommand, false},
+    {"ucinewgame", NewGameCommand, false}, {"setoption", SetOptionCommand, false}, {"uci", Uci, false},
+    {"debug", nullptr, true},       {"register", nullptr, true},
+};
+
+}  // namespace
+
+void UciCommand() {
+    for (const UciHandler& command : uciCommands) {
+        if (std::strcmp(commandWord, command.word) != 0) continue;
+        if (!command.whileSearching && Searching() && !bDeferredCommand) {
+            // The search ends with its bestmove; the main loop then runs the command.
+            bDeferredCommand = 1;
+            nEngineCommand = COMMAND_MOVE_NOW;
+            return;
+        }
+        bDeferredCommand = 0;
+        if (command.handler != nullptr) command.handler();
+        return;
+    }
+    Report("unknown command %s, ignored", commandWord);
+}
+
+void UciQuit() {
+    if (!Searching()) QuitEngine();
+    bQuitAfterSearch = 1;
+    nEngineCommand = COMMAND_MOVE_NOW;
+}

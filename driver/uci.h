@@ -1,0 +1,12 @@
+// The UCI dialect: the engine's game, search, book and tablebases, spoken
+// the way UCI front ends expect. A run speaks it when its first command is
+// "uci".
+#pragma once
+
+#include "search/types.h"
+
+// Dispatches commandWord; the whole line is in uciLine.
+void UciCommand();
+// "quit" and the end of input: at once when idle; a running search first
+// ends with its "bestmove".
+void UciQuit();

@@ -1,0 +1,8 @@
+// The UCI options: one table gives the "option" lines of the handshake and
+// what "setoption" changes. Their defaults come from Belvane.ini.
+#pragma once
+
+// The "option name ..." lines.
+void SendUciOptions();
+// "setoption name NAME [value VALUE]"; the line is in uciLine.
+void SetOptionCommand();
