@@ -74,7 +74,8 @@ void NotHandledWhileBusy() {
 }
 
 void PollCommandInput() {
-    if (!InputPending()) return;
+    // Lines after a command put off until the search ends wait their turn.
+    if (bDeferredCommand || !InputPending()) return;
     int result = ReadLine(1);
     if (result < 0) QuitEngine();
     if (result > 0) HandleCommand();

@@ -29,7 +29,8 @@ int ParseInteger(const char* text, int* value);
 // Answers the command in inputLine with "Error (reason): LINE", to the log
 // and to standard output.
 void RefuseCommand(const char* reason);
-// The search's poll: reads and dispatches one waiting line, if any.
+// The search's poll: reads and dispatches one waiting line, if any; none
+// while a command waits for the search to end.
 void PollCommandInput();
 // "quit": frees the tables, closes the log, shuts the tablebases down, exits 0.
 [[noreturn]] void QuitEngine();
