@@ -15,6 +15,7 @@
 #include "driver/settings.h"
 #include "driver/thinking_output.h"
 #include "platform/platform.h"
+#include "search/hash.h"
 #include "search/search.h"
 
 namespace {
@@ -97,19 +98,29 @@ int IterativeDeepening(int legalMoves) {
     return score;
 }
 
+// The legal move the root tries first: the table's move for the game
+// position when it holds one, else the one with the highest generation score.
+int RootFirstMove(const MoveList& list, int count) {
+    const HashEntry* entry = ProbeHash(gamePosition.hashKey());
+    for (int i = 0; entry != nullptr && i < count; ++i) {
+        const Move& move = list.moves[i];
+        if (move.from == entry->moveFrom && move.to == entry->moveTo && move.flags == entry->moveFlags) return i;
+    }
+    int first = 0;
+    for (int i = 1; i < count; ++i) {
+        if (list.moves[i].score > list.moves[first].score) first = i;
+    }
+    return first;
+}
+
 // A search stopped before its first root move was searched to the end
-// leaves no line: the engine then plays the move its root tries first, the
-// legal move with the highest generation score.
+// leaves no line: the engine then plays the move its root tries first.
 bool EnsureMoveToPlay() {
     if (rootLine.count > 0) return true;
     MoveList list;
     int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
     if (count == 0) return false;
-    int first = 0;
-    for (int i = 1; i < count; ++i) {
-        if (list.moves[i].score > list.moves[first].score) first = i;
-    }
-    bestMove = list.moves[first];
+    bestMove = list.moves[RootFirstMove(list, count)];
     rootLine.moves[0] = bestMove;
     rootLine.count = 1;
     return true;
