@@ -63,7 +63,7 @@ void Protover() {
         std::printf("feature variants=\"normal\"\n");
         std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
         std::printf("feature name=1\n");
-        std::printf("feature memory=1 smp=1 egt=\"gaviota\"\n");
+        std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota\"\n");
         PrintOptionFeatures();
         std::printf("feature done=1\n");
         std::fflush(stdout);
@@ -146,6 +146,23 @@ void St() {
 
 void Sd() {
     if (!HandleDepthLimit()) return RefuseCommand("sd needs a depth of 1 or more");
+    PromptUnlessThinking();
+}
+
+// "pong N" once the commands before it are done. While the engine thinks on
+// its own move that is after the move: the line waits, and so do the lines
+// after it, until the search has ended. Pondering and analysis answer at once.
+void Ping() {
+    int number = 0;
+    if (!ParseInteger(CommandArgument(), &number)) return RefuseCommand("ping needs a number");
+    if (Thinking() && !bDeferredCommand) {
+        bDeferredCommand = 1;
+        return;
+    }
+    std::printf("pong %s\n", CommandArgument());
+    std::fflush(stdout);
+    bDeferredCommand = 0;
+    Acknowledge("ping");
     PromptUnlessThinking();
 }
 
@@ -256,7 +273,7 @@ constexpr Command commands[] = {
     {"st", St},             {"sd", Sd},             {"level", Level},       {"time", Time},
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
-    {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", NotSupported},
+    {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", Ping},
     {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option}, {"cores", Cores},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
     {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},

@@ -65,13 +65,6 @@ bool AnnounceDraw() {
     return true;
 }
 
-void RefuseMove(const char* reason) {
-    Announce("%s%s\n", reason, commandWord);
-    if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
-    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
-}
-
 }  // namespace
 
 int TryPosition(const char* fen) {

@@ -129,7 +129,8 @@ void ReadAndDispatch() {
 }
 
 void PollCommandInput() {
-    if (InputPending()) ReadAndDispatch();
+    // Lines after a command put off until the search ends wait their turn.
+    if (!bDeferredCommand && InputPending()) ReadAndDispatch();
 }
 
 void QuitEngine() {

@@ -43,7 +43,8 @@ int ParseInteger(const char* text, int* value);
 void RefuseCommand(const char* reason);
 // Reads one line, blocking, and dispatches it.
 void ReadAndDispatch();
-// The search's poll: reads and dispatches one waiting line, if any.
+// The search's poll: reads and dispatches one waiting line, if any; none
+// while a command waits for the search to end.
 void PollCommandInput();
 // "quit": frees the tables, closes the log, shuts the tablebases down, exits 0.
 [[noreturn]] void QuitEngine();

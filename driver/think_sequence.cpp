@@ -19,6 +19,7 @@
 #include "driver/thinking_output.h"
 #include "driver/uci_output.h"
 #include "platform/platform.h"
+#include "search/hash.h"
 #include "search/search.h"
 
 namespace {
@@ -110,17 +111,33 @@ int RunIterations(int legalMoves) {
     return score;
 }
 
+namespace {
+
+// The legal move the root tries first: the table's move for the game
+// position when it holds one, else the one with the highest generation score.
+int RootFirstMove(const MoveList& list, int count) {
+    HashEntry entry;
+    const int found = ProbeHash(gamePosition.hashKey(), &entry);
+    for (int i = 0; found && i < count; ++i) {
+        const Move& move = list.moves[i];
+        if (move.from == entry.moveFrom && move.to == entry.moveTo && move.flags == entry.moveFlags) return i;
+    }
+    int first = 0;
+    for (int i = 1; i < count; ++i) {
+        if (list.moves[i].score > list.moves[first].score) first = i;
+    }
+    return first;
+}
+
+}  // namespace
+
 int EnsureMoveToPlay() {
     PvLine& rootLine = MainThread().rootLine;
     if (rootLine.count > 0) return 1;
     MoveList list;
     int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
     if (count == 0) return 0;
-    int first = 0;
-    for (int i = 1; i < count; ++i) {
-        if (list.moves[i].score > list.moves[first].score) first = i;
-    }
-    bestMove = list.moves[first];
+    bestMove = list.moves[RootFirstMove(list, count)];
     rootLine.moves[0] = bestMove;
     rootLine.count = 1;
     return 1;

@@ -11,6 +11,7 @@ bool BookHasMove();
 // rule. Returns the score of the last iteration.
 int RunIterations(int legalMoves);
 // When the search left no line (it stopped before its first root move was
-// searched to the end), the move its root tries first: the legal move with
-// the highest generation score. 0 when there is no legal move.
+// searched to the end), the move its root tries first: the table's move,
+// else the legal move with the highest generation score. 0 when there is no
+// legal move.
 int EnsureMoveToPlay();

@@ -106,6 +106,20 @@ TEST_F(Pondering, HitAnswersFromTheRunningSearch) {
     EXPECT_NE(session.LogText().find("Ponder hit!\n"), std::string::npos);
 }
 
+TEST_F(Pondering, PingIsAnsweredAtOnceAndThePonderSearchGoesOn) {
+    size_t from = 0;
+    ASSERT_FALSE(NextMove(&from).empty()) << session.output();
+    std::string expected = PonderMove(from);
+    ASSERT_FALSE(expected.empty()) << session.output();
+    session.Send("ping 12");
+    ASSERT_TRUE(session.WaitFor("pong 12\n", 10, from)) << session.output();
+    session.Send(expected);
+    EXPECT_FALSE(NextMove(&from).empty());
+    session.Send("quit");
+    session.WaitForExit();
+    EXPECT_NE(session.LogText().find("Ponder hit!\n"), std::string::npos);
+}
+
 TEST_F(Pondering, MissThinksAfresh) {
     size_t from = 0;
     ASSERT_FALSE(NextMove(&from).empty());

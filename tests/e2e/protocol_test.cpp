@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
                   "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
                   "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\n"
-                  "feature memory=1 smp=1 egt=\"gaviota\"\n"
+                  "feature ping=1 memory=1 smp=1 egt=\"gaviota\"\n"
                   "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
                   "feature option=\"Log file -check 0\"\nfeature option=\"Own book -check 1\"\n"
                   "feature option=\"Tablebase compression -spin 4 0 9\"\n"
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"xboardSilencesThePrompt", {"xboard", "hard", "easy", "post", "computer"}, ""},
         ReplyCase{"wordsAreCaseSensitive", {"xboard", "Xboard"}, "Error (unknown command): Xboard\n"},
         ReplyCase{"updateIsSilentOutsideAnalysis", {"xboard", "."}, ""},
-        ReplyCase{"unsupportedCommandsGetNoReply", {"xboard", "ping 7", "otim 100", "random", "name someone"}, ""},
+        ReplyCase{"unsupportedCommandsGetNoReply", {"xboard", "otim 100", "random", "name someone"}, ""},
         ReplyCase{"emptyAndBlankLinesDoNothing", {"", "   ", "\t"}, ""},
         ReplyCase{"undoWithoutMoves", {"xboard", "undo"}, "No moves to undo!\n"},
         ReplyCase{"setboardAloneIsTooShort", {"xboard", "setboard", "loadfen 8"}, "Invalid command: setboard\n"
@@ -56,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error (perft needs a depth of 1 or more): perft\nError (perft needs a depth of 1 or more): perft 0\n"},
         ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "},
         // The protocol additions, each with its bad input: a clear reply and no change.
+        ReplyCase{"pingIsAnsweredAsSent", {"xboard", "ping 1", "ping 007", "ping -3"}, "pong 1\npong 007\npong -3\n"},
+        ReplyCase{"pingNeedsANumber",
+                  {"xboard", "ping", "ping x", "ping 1.5"},
+                  "Error (ping needs a number): ping\nError (ping needs a number): ping x\n"
+                  "Error (ping needs a number): ping 1.5\n"},
         ReplyCase{"memoryTakesMegabytes",
                   {"xboard", "memory 64", "memory 100", "memory", "memory 0", "memory -5", "memory 4096", "memory lots"},
                   "Error (memory needs 1 to 4095 megabytes): memory\nError (memory needs 1 to 4095 megabytes): memory 0\n"
@@ -113,11 +118,56 @@ TEST(Protocol, QuitAndEndOfInputEndWithStatusZero) {
 TEST(Protocol, LogShowsReceivedLinesAndAcknowledgements) {
     EngineSession session("logfile=1\n");
     session.Start();
-    for (const char* line : {"xboard", "ping 3", "hard", "quit"}) session.Send(line);
+    for (const char* line : {"xboard", "otim 3", "hard", "quit"}) session.Send(line);
     ASSERT_EQ(session.WaitForExit(), 0);
     std::string log = session.LogText();
-    EXPECT_NE(log.find("> Received ping 3\nHandling Command ping\n< ping not supported\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("> Received otim 3\nHandling Command otim\n< otim not supported\n"), std::string::npos) << log;
     EXPECT_NE(log.find("> Received hard\nHandling Command hard\n< Finished hard\n"), std::string::npos) << log;
+}
+
+// The handshake as python-chess (and so lichess-bot) does it: it needs the
+// ping feature, and a pong for its ping.
+TEST(Handshake, AsPythonChessDoesIt) {
+    EngineSession session(NO_LOG);
+    session.Start();
+    session.Send("xboard");
+    session.Send("protover 2");
+    ASSERT_TRUE(session.WaitFor("feature done=1\n")) << session.output();
+    const std::string& features = session.output();
+    for (const char* required : {" ping=1", " setboard=1"}) {
+        EXPECT_NE(features.find(required), std::string::npos) << required;
+    }
+    session.Send("ping 1");
+    EXPECT_TRUE(session.WaitFor("pong 1\n", 10, features.find("feature done=1"))) << session.output();
+}
+
+// "pong" comes once the commands before "ping" are done: after the move of a
+// think on the engine's own move (and the lines after the ping wait for it),
+// at once while analysing.
+TEST(Ping, WhileThinkingIsAnsweredAfterTheMove) {
+    EngineSession session(NO_LOG);
+    session.Start();
+    for (const char* line : {"xboard", "new", "level 0 1 0", "time 3000", "go", "ping 9", "new", "ping 10"}) {
+        session.Send(line);
+    }
+    ASSERT_TRUE(session.WaitFor("pong 10\n", 20)) << session.output();
+    const std::string& output = session.output();
+    size_t move = output.find("\nmove ");
+    ASSERT_NE(move, std::string::npos) << "the \"new\" after the ping did not stop the search: " << output;
+    EXPECT_LT(move, output.find("pong 9\n"));
+    EXPECT_LT(output.find("pong 9\n"), output.find("pong 10\n"));
+}
+
+TEST(Ping, WhileAnalysingIsAnsweredAtOnce) {
+    EngineSession session(NO_LOG);
+    session.Start();
+    for (const char* line : {"xboard", "new", "analyze", "ping 4"}) session.Send(line);
+    EXPECT_TRUE(session.WaitFor("pong 4\n", 20)) << session.output();
+    session.Send("ping 5");
+    EXPECT_TRUE(session.WaitFor("pong 5\n", 20)) << session.output();
+    session.Send("exit");
+    session.Send("quit");
+    EXPECT_EQ(session.WaitForExit(), 0);
 }
 
 TEST(Protocol, LongLinesAreReadInPiecesOf255) {

@@ -195,22 +195,41 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, Resigning,
 
 namespace {
 
+const char EIGHTEEN_QUEENS[] = "setboard k7/1q1q1q2/2Q1Q1Q1/1q1q1q2/2Q1Q1Q1/1q1q1q2/2Q1Q1Q1/K7 w - - 0 1";
+
+// The engine's next move after from.
+std::string NextMove(EngineSession& session, size_t from) {
+    if (!session.WaitFor("\nmove ", 20, from)) return "";
+    size_t at = session.output().find("\nmove ", from) + 6;
+    session.WaitFor("\n", 2, at);
+    return session.output().substr(at, session.output().find('\n', at) - at);
+}
+
+TEST(EmptyLine, StoppedBeforeTheFirstRootMovePlaysTheTableMove) {
+    // A search of depth 1 leaves its move (g2f3, not the first capture by
+    // generation score) in the table; after taking it back, a search that
+    // the empty clock stops at once plays it again.
+    EngineSession session("logfile=0\n");
+    session.Start();
+    for (const char* line : {"xboard", "level 0 10 0", "time 60000", EIGHTEEN_QUEENS, "sd 1", "go"}) session.Send(line);
+    const std::string searched = NextMove(session, 0);
+    ASSERT_FALSE(searched.empty()) << session.output();
+    size_t from = session.output().size();
+    for (const char* line : {"undo", "level 0 1 0", "time 201", "go"}) session.Send(line);
+    EXPECT_EQ(NextMove(session, from), searched) << session.output();
+}
+
 TEST(EmptyLine, StoppedBeforeTheFirstRootMoveStillPlaysALegalMove) {
     // Eighteen queens: the first root move alone takes far more nodes than
     // the hard limit of a nearly empty clock allows.
     EngineSession session("logfile=0\n");
     session.Start();
-    for (const char* line : {"xboard", "level 0 1 0", "time 201",
-                             "setboard k7/1q1q1q2/2Q1Q1Q1/1q1q1q2/2Q1Q1Q1/1q1q1q2/2Q1Q1Q1/K7 w - - 0 1", "go"}) {
-        session.Send(line);
-    }
-    ASSERT_TRUE(session.WaitFor("\nmove ", 20));
-    session.WaitFor("\n", 2, session.output().find("\nmove ") + 1);
-    std::string text = session.output();
-    std::string move = text.substr(text.find("\nmove ") + 6, 4);
-    EXPECT_NE(move, "a8a8");
-    EXPECT_EQ(move.substr(0, 2), "c6") << text;  // the queen's capture generated first, c6xd7 or c6xb7
-    EXPECT_EQ(text.find("57005"), std::string::npos) << text;
+    for (const char* line : {"xboard", "level 0 1 0", "time 201", EIGHTEEN_QUEENS, "go"}) session.Send(line);
+    const std::string move = NextMove(session, 0);
+    ASSERT_FALSE(move.empty()) << session.output();
+    // No table move after the set-up: the queen's capture generated first, c6xd7 or c6xb7.
+    EXPECT_EQ(move.substr(0, 2), "c6") << session.output();
+    EXPECT_EQ(session.output().find("57005"), std::string::npos) << session.output();
 }
 
 }  // namespace

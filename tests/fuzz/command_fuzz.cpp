@@ -6,8 +6,10 @@
 // HandleCommand. No search runs: the main loop is not entered, so "go" and
 // "analyze" only change state. A command put off for a search is
 // dispatched once more, as the main loop does after the search unwinds.
-// Lines that would end the process ("quit", and "exit" outside analysis)
-// and perft deeper than 2 are skipped.
+// Lines that would end the process ("quit", and "exit" outside analysis),
+// perft deeper than 2 and "memory" above 1 MB are skipped. Each input runs
+// in a private folder, where a log switched on by "option" lands; the
+// settings that commands change are put back before the next input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/input.h"
+#include "driver/options.h"
 #include "driver/settings.h"
 #include "fuzz_support.h"
 #include "search/hash.h"
@@ -27,6 +30,7 @@ namespace {
 constexpr int MAX_PIECE = INPUT_LINE_SIZE - 1;
 constexpr int SMALL_HASH_ENTRIES = 1 << 12;
 constexpr int MAX_PERFT_DEPTH = 2;
+constexpr int MAX_MEMORY_MB = 1;
 constexpr char TABLEBASE_FOLDER[] = "/usr/share/gaviotatb/gtb4";
 constexpr int TABLEBASE_SCHEME = 4;
 
@@ -43,11 +47,11 @@ size_t NextPieceLength(const uint8_t* data, size_t available) {
 bool Skipped() {
     if (std::strcmp(commandWord, "quit") == 0) return true;
     if (std::strcmp(commandWord, "exit") == 0) return nEngineMode != ENGINE_ANALYZING;
-    if (std::strcmp(commandWord, "perft") == 0) {
-        char word[INPUT_LINE_SIZE];
-        int depth = 0;
-        return std::sscanf(inputLine, INPUT_WORD " %d", word, &depth) == 2 && depth > MAX_PERFT_DEPTH;
-    }
+    char word[INPUT_LINE_SIZE];
+    int number = 0;
+    const bool numbered = std::sscanf(inputLine, INPUT_WORD " %d", word, &number) == 2;
+    if (std::strcmp(commandWord, "perft") == 0) return numbered && number > MAX_PERFT_DEPTH;
+    if (std::strcmp(commandWord, "memory") == 0) return numbered && number > MAX_MEMORY_MB;
     return false;
 }
 
@@ -61,7 +65,15 @@ int TakeLine(const uint8_t* data, size_t length) {
     return 1;
 }
 
+fuzz::WorkingFolder folder;
+
 void ResetEngineState() {
+    SetLogging(0);
+    kibitz = 0;
+    resign = 0;
+    bOwnBook = 1;
+    nMoveTime = 0;
+    nDepthLimit = 0;
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
     bDeferredCommand = 0;
@@ -73,6 +85,8 @@ void ResetEngineState() {
     nTimeLeft = 0;
     nFischerInc = 0;
     nLevelMoves = 0;
+    // "egtpath" restarts the service, whose five-piece test then fails.
+    egtbAvailable = 1;
     NewGame(gamePosition);
 }
 
@@ -80,6 +94,7 @@ void ResetEngineState() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::SilenceStandardOutput();
+    folder.path = fuzz::MakeTempFolder("command");
     logfile = 0;
     kibitz = 0;
     hashsize = SMALL_HASH_ENTRIES;
@@ -93,6 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    folder.Enter();
     ResetEngineState();
     size_t offset = 0;
     while (offset < size) {
@@ -105,5 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         HandleCommand();
         FUZZ_REQUIRE(bDeferredCommand == 0);
     }
+    SetLogging(0);
+    folder.Leave();
     return 0;
 }
