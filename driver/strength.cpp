@@ -28,7 +28,7 @@ struct LevelPlay {
 
 // Calibration: each row was measured against stockfish 15.1 at the same
 // UCI_Elo, 10 s + 0.1 s a move, through polyglot:
-//   tools/match/match --uci --option UCI_LimitStrength=true --option UCI_Elo=ELO \
+//   tools/match/match --uci --option UCI_LimitStrength=true --option UCI_Elo=ELO
 //       --opponent-elo ELO -n 60 -t 10+0.1 stockfish
 // Levels between rows are interpolated.
 constexpr LevelPlay levelTable[] = {
