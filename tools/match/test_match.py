@@ -192,6 +192,17 @@ class TimeControlTest(unittest.TestCase):
                 self.assertEqual(tuple(parsed), control)
                 self.assertEqual(match.xboard_time_options(parsed), options)
 
+    def test_search_limits_and_engine_options(self):
+        control = match.parse_time_control("10+0.1")
+        cases = [((None, None, None), ["-tc", "0:10", "-inc", "0.1"]),
+                 ((4, None, None), ["-tc", "0:10", "-inc", "0.1", "-depth", "4"]),
+                 ((None, 75, None), ["-st", "1:15"]),
+                 ((2, 1, "Own book=0,Kibitz=1"),
+                  ["-st", "0:01", "-depth", "2", "-firstOptions", "Own book=0,Kibitz=1"])]
+        for (depth, move_time, options), expected in cases:
+            with self.subTest(expected):
+                self.assertEqual(match.xboard_limit_options(control, depth, move_time, options), expected)
+
     def test_malformed_or_empty_controls_are_refused(self):
         for text in ["5", "0+1", "5+", "+1", "40/0", "0/60", "40/60/2", "5+0.1.2", "abc", ""]:
             with self.subTest(text):
@@ -456,10 +467,12 @@ class ArgumentsTest(unittest.TestCase):
         self.assertTrue(arguments.engine.endswith("build/belvane"))
         self.assertTrue(arguments.engine_dir.endswith("data"))
         self.assertEqual(arguments.control, match.TimeControl(60, None, 40))
+        self.assertEqual((arguments.depth, arguments.move_time, arguments.engine_options), (None, None, None))
         setup = match.argparse.Namespace(out=Path("/o"), first=["/e/belvane"], first_dir=Path("/d"),
                                          first_name="belvane", second=["/usr/games/phalanx", "-l-"],
                                          second_dir=Path("/o/phalanx"), second_name="phalanx",
-                                         control=arguments.control)
+                                         control=arguments.control, depth=None, move_time=None,
+                                         engine_options=None)
         command = match.xboard_command(match.Run("noponder", False, 2, True), setup)
         joined = " ".join(command)
         for part in ["-noGUI -mg 2", "-fd /d -fn belvane", "-sd /o/phalanx -sn phalanx",
@@ -470,9 +483,15 @@ class ArgumentsTest(unittest.TestCase):
         first = command[command.index("-fcp") + 1]
         self.assertTrue(first.endswith("--watch /o/noponder-first.watch -- /e/belvane"))
 
+    def test_limits_and_options_from_the_command_line(self):
+        arguments = match.parse_arguments(["-sd", "3", "-st", "2", "-eo", "Own book=0", "fairymax"])
+        self.assertEqual((arguments.depth, arguments.move_time, arguments.engine_options), (3, 2, "Own book=0"))
+        self.assertEqual(match.limits_text(arguments), "st 2 s, sd 3, options Own book=0")
+
     def test_bad_arguments_are_refused(self):
         for argv in [["nosuchengine"], ["-n", "0", "phalanx"], ["-t", "5", "phalanx"],
-                     ["-p", "maybe", "phalanx"]]:
+                     ["-p", "maybe", "phalanx"], ["-sd", "0", "phalanx"], ["-st", "0", "phalanx"],
+                     ["-st", "0.5", "phalanx"], ["-sd", "x", "phalanx"]]:
             with self.subTest(argv):
                 with self.assertRaises(SystemExit), open(os.devnull, "w") as sink:
                     stderr, sys.stderr = sys.stderr, sink
