@@ -122,13 +122,13 @@ constexpr int GAME_HISTORY_SIZE = 1024;
 // material records belong to each search thread: the board, evaluation and
 // tablebase functions work on the calling thread's.
 extern Position gamePosition;
-extern thread_local Position searchPosition;
+extern thread_local constinit Position searchPosition;
 extern int nSideToMove;
-extern thread_local int searchSide;
-extern thread_local int32_t twWhite;
-extern thread_local int32_t twBlack;
-extern thread_local int pieceTotal;
-extern thread_local int32_t pieceTypeCounts[12];  // [colour][type]: White 0..5, Black 6..11
+extern thread_local constinit int searchSide;
+extern thread_local constinit int32_t twWhite;
+extern thread_local constinit int32_t twBlack;
+extern thread_local constinit int pieceTotal;
+extern thread_local constinit int32_t pieceTypeCounts[12];  // [colour][type]: White 0..5, Black 6..11
 extern Move GameHistory[GAME_HISTORY_SIZE];
 extern int nGameMove;
 extern uint32_t initialKey;

@@ -25,9 +25,7 @@ uint64_t PackDataWord(const HashEntry& entry) {
            uint64_t{entry.moveFrom} << 32 | uint64_t{entry.moveTo} << 40;
 }
 
-HashEntry ReadSlot(HashSlot& slot) {
-    const uint64_t data = LoadWord(slot.data);
-    const uint64_t keyWord = LoadWord(slot.check) ^ data;
+HashEntry Unpack(uint64_t keyWord, uint64_t data) {
     HashEntry entry;
     entry.key = static_cast<uint32_t>(keyWord);
     entry.age = static_cast<uint16_t>(keyWord >> 32);
@@ -38,6 +36,11 @@ HashEntry ReadSlot(HashSlot& slot) {
     entry.moveFrom = static_cast<uint8_t>(data >> 32);
     entry.moveTo = static_cast<uint8_t>(data >> 40);
     return entry;
+}
+
+HashEntry ReadSlot(HashSlot& slot) {
+    const uint64_t data = LoadWord(slot.data);
+    return Unpack(LoadWord(slot.check) ^ data, data);
 }
 
 void WriteSlot(HashSlot& slot, const HashEntry& entry) {
@@ -89,8 +92,12 @@ int ScoreFromHash(int stored, int ply) {
 
 int ProbeHash(uint32_t key, HashEntry* entry) {
     if (hashTable == nullptr) return 0;
-    *entry = ReadSlot(hashTable[key & (hashEntries - 1)]);
-    return entry->key == key;
+    HashSlot& slot = hashTable[key & (hashEntries - 1)];
+    const uint64_t data = LoadWord(slot.data);
+    const uint64_t keyWord = LoadWord(slot.check) ^ data;
+    if (static_cast<uint32_t>(keyWord) != key) return 0;
+    *entry = Unpack(keyWord, data);
+    return 1;
 }
 
 int HashCutoff(const HashEntry& entry, int depth, int alpha, int beta, int ply, int* score) {

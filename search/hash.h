@@ -64,7 +64,8 @@ void FreeHashTables();
 inline void PrefetchHash(uint32_t key) {
     if (hashTable != nullptr) __builtin_prefetch(hashTable + (key & (hashEntries - 1)));
 }
-// 1 with *entry filled when key's slot holds an entry of key.
+// 1 with *entry filled when key's slot holds an entry of key; 0, with
+// *entry as it was, otherwise.
 int ProbeHash(uint32_t key, HashEntry* entry);
 // 1 with *score set when the entry settles the node at once.
 int HashCutoff(const HashEntry& entry, int depth, int alpha, int beta, int ply, int* score);

@@ -24,15 +24,24 @@ int KeepRootMoves(const SearchThread& thread, MoveList& list, int count);
 // The static score of searchPosition: the evaluation cache's, else Evaluate.
 int LeafEvaluation(int alpha, int beta);
 
-// Counts the node and, on the main thread, polls input every so often; 1
-// when the node must return at once because the search is being stopped.
-int EnterNode(SearchThread& thread);
-
 inline bool IsCapture(const Move& move) { return (move.flags & MOVE_CAPTURE) != 0; }
 
 inline int SearchStopped(const SearchThread& thread) {
     const int command = thread.command->load(std::memory_order_relaxed);
     return command == COMMAND_MOVE_NOW || command == COMMAND_ABORT;
+}
+
+// The main thread's poll: reads waiting input and applies the time test;
+// 1 when the search is to stop.
+int PollAtNode(SearchThread& thread);
+
+// Counts the node and, on the main thread, polls input every so often; 1
+// when the node must return at once because the search is being stopped.
+inline int EnterNode(SearchThread& thread) {
+    const uint32_t nodes = thread.nodeCount.load(std::memory_order_relaxed) + 1;
+    thread.nodeCount.store(nodes, std::memory_order_relaxed);
+    if (thread.isMain && (nodes & static_cast<uint32_t>(nPollMask)) == 0) return PollAtNode(thread);
+    return SearchStopped(thread);
 }
 
 // One ply down the path: makes a move of searchSide on searchPosition;

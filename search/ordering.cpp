@@ -1,7 +1,6 @@
 #include "search/ordering.h"
 
 #include <cstring>
-#include <utility>
 
 #include "search/types.h"
 
@@ -55,15 +54,6 @@ void HalveHistory(SearchThread& thread) {
 void OrderMoves(SearchThread& thread, MoveList& list, int count, int ply, const HashEntry* entry, int fullWidth) {
     if (fullWidth) GiveExpectedMoveBonus(thread, list, count, ply, entry);
     AddHistoryAndKillers(thread, list, count, ply);
-}
-
-Move& PickNextMove(MoveList& list, int count, int index) {
-    int best = index;
-    for (int i = index + 1; i < count; ++i) {
-        if (list.moves[i].score > list.moves[best].score) best = i;
-    }
-    std::swap(list.moves[index], list.moves[best]);
-    return list.moves[index];
 }
 
 void UpdateHistory(SearchThread& thread, const Move& move, int depth) {

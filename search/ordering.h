@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "board/position.h"
 #include "search/hash.h"
@@ -20,7 +21,14 @@ constexpr int32_t HISTORY_LIMIT = 0xFFFFF;
 // null) and narrows followPv; a quiescence node adds history and killers only.
 void OrderMoves(SearchThread& thread, MoveList& list, int count, int ply, const HashEntry* entry, int fullWidth);
 // Brings the best-scored move of entries index.. to index and returns it.
-Move& PickNextMove(MoveList& list, int count, int index);
+inline Move& PickNextMove(MoveList& list, int count, int index) {
+    int best = index;
+    for (int i = index + 1; i < count; ++i) {
+        if (list.moves[i].score > list.moves[best].score) best = i;
+    }
+    std::swap(list.moves[index], list.moves[best]);
+    return list.moves[index];
+}
 // A quiet move became best at remaining depth.
 void UpdateHistory(SearchThread& thread, const Move& move, int depth);
 // A quiet move failed high with score at ply.

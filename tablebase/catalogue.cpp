@@ -206,7 +206,7 @@ EndgameEntry endgameCatalogue[ENDGAME_COUNT + 1] = {
 };
 
 BlockOffsetTable blockOffsetTables[ENDGAME_COUNT];
-thread_local int lastEndgame = 0;
+constinit thread_local int lastEndgame = 0;
 int openFiles[MAX_OPEN_FILES] = {-1, -1, -1, -1};
 int openFileCount = 0;
 std::vector<std::string> folderTable;

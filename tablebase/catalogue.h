@@ -36,7 +36,7 @@ struct BlockOffsetTable {
 
 extern EndgameEntry endgameCatalogue[ENDGAME_COUNT + 1];
 extern BlockOffsetTable blockOffsetTables[ENDGAME_COUNT];
-extern thread_local int lastEndgame;
+extern thread_local constinit int lastEndgame;
 extern int openFiles[MAX_OPEN_FILES];
 extern int openFileCount;
 extern std::vector<std::string> folderTable;

@@ -32,12 +32,6 @@ protected:
         hashTable = nullptr;
         hashEntries = 0;
     }
-    // The entry in key's slot, whoever it belongs to.
-    static HashEntry Slot(uint32_t key) {
-        HashEntry entry;
-        ProbeHash(key, &entry);
-        return entry;
-    }
     // The entry of key, which must be there.
     static HashEntry Probe(uint32_t key) {
         HashEntry entry;
@@ -78,7 +72,7 @@ TEST(HashMateScores, CountFromTheStoredPosition) {
 TEST_F(HashTableTest, StoredMateScoreReadsBackAtAnotherPly) {
     const Move move = TestMove(0x64, 0x44);
     StoreHash(KEY, 5, -32754, HASH_EXACT, &move, 10, 0);
-    EXPECT_EQ(Slot(KEY).score, -32764);
+    EXPECT_EQ(Probe(KEY).score, -32764);
     int score = 0;
     ASSERT_EQ(HashCutoff(Probe(KEY), 5, -100, 100, 2, &score), 1);
     EXPECT_EQ(score, -32762);
@@ -141,10 +135,10 @@ TEST_F(HashTableTest, StoreWithoutMoveKeepsTheOldTargetAndFlags) {
     const Move move = TestMove(0x64, 0x44, 0x100);
     StoreHash(KEY, 2, 10, HASH_EXACT, &move, 1, 0);
     StoreHash(KEY, 3, 10, HASH_UPPER, nullptr, 1, 0);
-    EXPECT_EQ(Slot(KEY).moveFrom, HASH_NO_MOVE);
-    EXPECT_EQ(Slot(KEY).moveTo, 0x44);
-    EXPECT_EQ(Slot(KEY).moveFlags, 0x100);
-    EXPECT_EQ(Slot(KEY).bound, HASH_UPPER);
+    EXPECT_EQ(Probe(KEY).moveFrom, HASH_NO_MOVE);
+    EXPECT_EQ(Probe(KEY).moveTo, 0x44);
+    EXPECT_EQ(Probe(KEY).moveFlags, 0x100);
+    EXPECT_EQ(Probe(KEY).bound, HASH_UPPER);
 }
 
 // A depth-8 exact entry of search n against depth-3 stores in later searches.
@@ -159,7 +153,7 @@ TEST_P(HashAgeTest, DeepEntryProtectedForItsDepthPlusFourSearches) {
         StoreHash(KEY, 8, 50, HASH_EXACT, &deep, 0, 0);
         hashAge = static_cast<uint16_t>(n + later);
         StoreHash(SAME_SLOT_KEY, 3, 10, HASH_LOWER, &shallow, 0, 0);
-        EXPECT_EQ(Slot(KEY).key, later <= 9 ? KEY : SAME_SLOT_KEY) << "search n + " << later;
+        EXPECT_TRUE(Finds(later <= 9 ? KEY : SAME_SLOT_KEY)) << "search n + " << later;
     }
 }
 
@@ -169,26 +163,26 @@ TEST_F(HashTableTest, EntryWithoutMoveYieldsToMovesButNotToNullMoves) {
     const Move move = TestMove(0x64, 0x44);
     StoreHash(KEY, 9, 100, HASH_LOWER, nullptr, 0, 1);  // a null-move cut-off
     StoreHash(SAME_SLOT_KEY, 2, 100, HASH_LOWER, nullptr, 0, 1);
-    EXPECT_EQ(Slot(KEY).key, KEY) << "a shallower null-move store is discarded";
+    EXPECT_TRUE(Finds(KEY)) << "a shallower null-move store is discarded";
     StoreHash(SAME_SLOT_KEY, 2, 100, HASH_LOWER, &move, 0, 0);
-    EXPECT_EQ(Slot(KEY).key, SAME_SLOT_KEY) << "a beta cut-off with a move replaces it";
+    EXPECT_TRUE(Finds(SAME_SLOT_KEY)) << "a beta cut-off with a move replaces it";
 
     StoreHash(KEY, 9, -20, HASH_UPPER, nullptr, 0, 0);
     StoreHash(SAME_SLOT_KEY, 1, -20, HASH_UPPER, nullptr, 0, 0);
-    EXPECT_EQ(Slot(KEY).key, SAME_SLOT_KEY) << "an end-of-node store replaces an entry without move";
+    EXPECT_TRUE(Finds(SAME_SLOT_KEY)) << "an end-of-node store replaces an entry without move";
 }
 
 TEST_F(HashTableTest, ExactResultDisplacesADeeperBoundButNotADeeperExact) {
     const Move move = TestMove(0x64, 0x44);
     StoreHash(KEY, 7, 80, HASH_LOWER, &move, 0, 0);
     StoreHash(SAME_SLOT_KEY, 3, -10, HASH_UPPER, nullptr, 0, 0);
-    EXPECT_EQ(Slot(KEY).key, KEY) << "an upper bound does not displace it";
+    EXPECT_TRUE(Finds(KEY)) << "an upper bound does not displace it";
     StoreHash(SAME_SLOT_KEY, 3, 10, HASH_EXACT, &move, 0, 0);
-    EXPECT_EQ(Slot(KEY).key, SAME_SLOT_KEY) << "an exact result does";
+    EXPECT_TRUE(Finds(SAME_SLOT_KEY)) << "an exact result does";
     StoreHash(KEY, 2, 10, HASH_EXACT, &move, 0, 0);
-    EXPECT_EQ(Slot(KEY).key, SAME_SLOT_KEY) << "but not a deeper exact entry";
+    EXPECT_TRUE(Finds(SAME_SLOT_KEY)) << "but not a deeper exact entry";
     StoreHash(KEY, 3, 10, HASH_LOWER, &move, 0, 0);
-    EXPECT_EQ(Slot(KEY).key, KEY) << "equal depth always replaces";
+    EXPECT_TRUE(Finds(KEY)) << "equal depth always replaces";
 }
 
 TEST(EvalCache, AnswersOnlyTheZeroKeyOfACreatedCache) {
