@@ -16,6 +16,7 @@
 
 int multiPv = 1;
 MoveList rootSearchMoves;
+std::atomic<int> mainIterationDepth = 0;
 
 namespace {
 
@@ -227,6 +228,7 @@ SearchedLines LastLines() { return {lastLines.count, lastLines.lines, lastLines.
 
 int SearchIteration() {
     SearchThread& thread = MainThread();
+    mainIterationDepth.store(nIterDepth, std::memory_order_relaxed);
     thread.lineCount = multiPv > 1 ? std::clamp(RootMoveCount(), 1, multiPv) : 1;
     // Several lines are kept only from a search that looks for them.
     if (nIterDepth == 1 && thread.lineCount == 1) lastLines.count = 0;
@@ -235,9 +237,14 @@ int SearchIteration() {
     return score;
 }
 
-void SearchFromRoot(SearchThread& thread, const SearchRoot& root, int firstDepth) {
+void SearchFromRoot(SearchThread& thread, const SearchRoot& root, int lead) {
     BeginSearch(thread);
-    for (int depth = firstDepth; depth <= MAX_PLY && !SearchStopped(thread); ++depth) {
+    int depth = 0;
+    while (!SearchStopped(thread)) {
+        // Never behind the main thread: a helper that falls back catches up,
+        // so that the entries it stores are those the main thread needs next.
+        depth = std::max(depth + 1, mainIterationDepth.load(std::memory_order_relaxed) + lead);
+        if (depth > MAX_PLY) break;
         LoadRootMaterial(root);
         PrepareIteration(thread, root.position, root.side, root.history, root.historyCount, root.initialKey);
         HandBack(thread, SearchAtDepth(thread, depth));

@@ -46,9 +46,8 @@ std::unique_ptr<SearchThread> NewRecord(const std::atomic<int>* command, bool is
     return record;
 }
 
-// Odd helpers search one ply ahead of the even ones, so that two helpers
-// seldom search the same iteration at the same time.
-int FirstDepth(int helper) { return 1 + (helper & 1); }
+// Odd helpers search one ply ahead of the main thread, even ones beside it.
+int Lead(int helper) { return helper & 1; }
 
 void HelperLoop(SearchThread* record, int helper, int seen) {
     for (;;) {
@@ -58,7 +57,7 @@ void HelperLoop(SearchThread* record, int helper, int seen) {
             if (poolEnding) return;
             seen = searchGeneration;
         }
-        SearchFromRoot(*record, root, FirstDepth(helper));
+        SearchFromRoot(*record, root, Lead(helper));
         std::lock_guard<std::mutex> lock(poolMutex);
         if (--helpersSearching == 0) helpersIdle.notify_all();
     }

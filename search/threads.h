@@ -3,6 +3,7 @@
 // running search (a ponder hit remakes the last move).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
@@ -23,5 +24,9 @@ struct SearchRoot {
 // The material sums, piece total and piece counts of this thread's search
 // position, as the root holds them.
 void LoadRootMaterial(const SearchRoot& root);
-// A helper's search: iterations from firstDepth until its command stops it.
-void SearchFromRoot(SearchThread& thread, const SearchRoot& root, int firstDepth);
+// The depth of the main thread's iteration in progress.
+extern std::atomic<int> mainIterationDepth;
+
+// A helper's search: iterations at least lead plies deeper than the main
+// thread's, until its command stops it.
+void SearchFromRoot(SearchThread& thread, const SearchRoot& root, int lead);
