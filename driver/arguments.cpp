@@ -13,7 +13,7 @@ constexpr char DATADIR_OPTION[] = "--datadir";
 
 void PrintHelp() {
     std::printf("%s", USAGE);
-    std::printf("A chess engine for xboard-protocol front ends, on standard input and output.\n"
+    std::printf("A chess engine for xboard and UCI front ends, on standard input and output.\n"
                 "\n"
                 "  --datadir DIR  the data folder: installed books and settings (default\n"
                 "                 %s)\n"

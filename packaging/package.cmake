@@ -55,14 +55,15 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME belvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${BELVANE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard-protocol front ends")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard and UCI front ends")
 # Lines of at most 80 characters, for the terminals that show it.
 set(CPACK_PACKAGE_DESCRIPTION
     "Belvane is a chess engine without a window of its own: it plays for any
-front end that speaks the xboard/WinBoard engine protocol, such as xboard,
-Cute Chess or PyChess. It plays on the controller's clock, ponders,
-analyses, opens from its own books and scores endings of up to five pieces
-from Gaviota tablebase files.
+front end that speaks the xboard/WinBoard engine protocol or UCI, such as
+xboard, Cute Chess, PyChess or En Croissant. It plays on the controller's
+clock, ponders, analyses (several lines if asked), opens from its own books,
+scores endings of up to five pieces from Gaviota tablebase files, searches
+with several threads, and can play at a chosen strength.
 
 The package installs xboard's plug-in file, so the engine appears in
 xboard's engine menu, and the book builder belvane-book and the benchmarks
