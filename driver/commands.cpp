@@ -166,14 +166,15 @@ void Ping() {
     PromptUnlessThinking();
 }
 
-void Memory() {
-    int megabytes = 0;
-    if (!ParseInteger(CommandArgument(), &megabytes) || !SetHashMegabytes(megabytes)) {
-        return RefuseCommand("memory needs 1 to 4095 megabytes");
-    }
-    Acknowledge("memory");
+// "WORD N": a setting that takes a whole number; refusal says what it takes.
+void SetFromNumber(int (*apply)(int value), const char* refusal) {
+    int value = 0;
+    if (!ParseInteger(CommandArgument(), &value) || !apply(value)) return RefuseCommand(refusal);
+    Acknowledge(commandWord);
     PromptUnlessThinking();
 }
+
+void Memory() { SetFromNumber(SetHashMegabytes, "memory needs 1 to 4095 megabytes"); }
 
 // "egtpath TYPE PATHS": gaviota folders; other types are not this engine's.
 void Egtpath() {
@@ -192,14 +193,7 @@ void Egtpath() {
     PromptUnlessThinking();
 }
 
-void Cores() {
-    int count = 0;
-    if (!ParseInteger(CommandArgument(), &count) || !SetThreads(count)) {
-        return RefuseCommand("cores needs a number of threads the machine allows");
-    }
-    Acknowledge("cores");
-    PromptUnlessThinking();
-}
+void Cores() { SetFromNumber(SetThreads, "cores needs a number of threads the machine allows"); }
 
 void Option() {
     HandleOption();

@@ -44,13 +44,7 @@ bool PlayFromBook() {
 
 void StartSearch() {
     bBookMove = 0;
-    nSearchStart = TickCount();
-    nPonderElapsed = 0;
-    nIterDepth = 1;
-    SearchThread& search = MainThread();
-    search.iterationScore = SCORE_NONE;
-    search.previousScore = SCORE_NONE;
-    search.nodeCount = 0;
+    ResetSearchClock();
     if (nEngineMode != ENGINE_ANALYZING) {
         LogPrintf("think start, setting to ENGINE_THINKING\n");
         nEngineMode = ENGINE_THINKING;
@@ -74,6 +68,16 @@ bool MateLimitReached(int score) {
 }
 
 }  // namespace
+
+void ResetSearchClock() {
+    nSearchStart = TickCount();
+    nPonderElapsed = 0;
+    nIterDepth = 1;
+    SearchThread& search = MainThread();
+    search.iterationScore = SCORE_NONE;
+    search.previousScore = SCORE_NONE;
+    search.nodeCount = 0;
+}
 
 // Step 5: one SearchIteration per depth until a stop rule holds.
 int RunIterations(int legalMoves) {

@@ -6,6 +6,9 @@ void ThinkSequence();
 // game and while the engine's own book is on; true when it left a move in
 // bookFrom and bookTo.
 bool BookHasMove();
+// The start of a search: its start tick, the first depth, no scores and no
+// nodes yet.
+void ResetSearchClock();
 // Iterative deepening on the game position until a stop rule or a limit of
 // searchLimits holds; the count of the legal moves decides the single-move
 // rule. Returns the score of the last iteration.

@@ -284,13 +284,8 @@ void ReportTablebaseRoot() {
 // The iterations with the stop rules; ponder and infinite searches then wait
 // for "stop" or "ponderhit".
 void Search(const GoLimits& go, int legalMoves) {
-    nSearchStart = TickCount();
-    nPonderElapsed = 0;
-    nIterDepth = 1;
+    ResetSearchClock();
     SearchThread& search = MainThread();
-    search.iterationScore = SCORE_NONE;
-    search.previousScore = SCORE_NONE;
-    search.nodeCount = 0;
     nEngineCommand = COMMAND_NONE;
     bPonderHitBookMove = 0;
     ReportTablebaseRoot();

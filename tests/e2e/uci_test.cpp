@@ -220,28 +220,24 @@ TEST_F(UciSession, InfiniteWaitsForStopAndAnswersReadinessMeanwhile) {
     EXPECT_EQ(Count(Since(), "bestmove"), 1) << Since();
 }
 
-TEST_F(UciSession, PonderHitGoesOnOnTheClock) {
+// A ponder search waits for the front end; "ponderhit" turns it into a
+// search on the clock of its "go", "stop" ends it; either way one bestmove.
+class UciPonder : public UciSession, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UciPonder, WaitsAndEndsWithOneBestMove) {
     Start();
     Send("position startpos moves e2e4 e7e5 g1f3");
     Send("go ponder wtime 3000 btime 3000");
     ASSERT_TRUE(WaitFor("info depth 3 "));
     EXPECT_FALSE(WaitFor("bestmove", 1)) << "a ponder search waits for the front end";
-    Send("ponderhit");
-    ASSERT_TRUE(WaitForBestMove(5));
-    EXPECT_EQ(Count(Since(), "bestmove"), 1);
-}
-
-TEST_F(UciSession, StopDuringPonderAnswersOnce) {
-    Start();
-    Send("position startpos moves e2e4 e7e5 g1f3");
-    Send("go ponder wtime 3000 btime 3000");
-    ASSERT_TRUE(WaitFor("info depth 2 "));
-    Send("stop");
+    Send(GetParam());
     ASSERT_TRUE(WaitForBestMove(5));
     Send("isready");
     ASSERT_TRUE(WaitFor("readyok", 5));
     EXPECT_EQ(Count(Since(), "bestmove"), 1) << Since();
 }
+
+INSTANTIATE_TEST_SUITE_P(Uci, UciPonder, ::testing::Values("ponderhit", "stop"));
 
 TEST_F(UciSession, ClockAndMoveTimeEndTheSearch) {
     Start();

@@ -15,6 +15,7 @@
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/settings.h"
+#include "driver/think_sequence.h"
 #include "search/hash.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -41,10 +42,7 @@ protected:
         nEngineCommand = COMMAND_NONE;
         nPollMask = -1;
         bPost = 0;
-        SearchThread& search = MainThread();
-        search.nodeCount = 0;
-        search.iterationScore = SCORE_NONE;
-        search.previousScore = SCORE_NONE;
+        ResetSearchClock();
         int score = 0;
         for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchIteration();
         return score;

@@ -14,6 +14,7 @@
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/settings.h"
+#include "driver/think_sequence.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -34,12 +35,8 @@ constexpr int DEFAULT_DEPTH = 10;
     nEngineCommand = COMMAND_NONE;
     nPollMask = -1;
     bPost = 0;
-    nSearchStart = TickCount();
-    nPonderElapsed = 0;
+    ResetSearchClock();
     SearchThread& search = MainThread();
-    search.nodeCount = 0;
-    search.iterationScore = SCORE_NONE;
-    search.previousScore = SCORE_NONE;
     StartHelpers();
     for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) {
         *score = SearchIteration();
