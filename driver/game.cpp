@@ -85,6 +85,11 @@ int TryPosition(const char* fen) {
     return result;
 }
 
+int CountLegalMoves() {
+    MoveList list;
+    return GenerateMoves(gamePosition, nSideToMove, 0, list);
+}
+
 const Move* MatchMove(MoveList& list, const char* word) {
     GenerateMoves(gamePosition, nSideToMove, 0, list);
     for (int i = 0; i < list.count; ++i) {

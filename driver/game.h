@@ -12,6 +12,8 @@ void TakeBackMove();
 // 1 when the game record has no room for another move.
 int GameRecordFull();
 
+// The number of legal moves of the game position's side to move.
+int CountLegalMoves();
 // The first legal move of the game position whose text starts word,
 // ignoring case (list receives the legal moves); null when none does.
 const Move* MatchMove(MoveList& list, const char* word);

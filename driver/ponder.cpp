@@ -49,11 +49,6 @@ bool FindLegalReply() {
     return false;
 }
 
-bool EngineHasLegalMove() {
-    MoveList list;
-    return GenerateMoves(gamePosition, nSideToMove, 0, list) > 0;
-}
-
 }  // namespace
 
 void PreparePonder() {
@@ -69,7 +64,7 @@ void PreparePonder() {
     ponderMoveOnBoard = true;
     char text[MOVE_TEXT_SIZE];
     LogPrintf("Pondering on %s\n", MoveToText(ponderMove, text, 0));
-    if (EngineHasLegalMove()) nEngineCommand = COMMAND_PONDER;
+    if (CountLegalMoves() > 0) nEngineCommand = COMMAND_PONDER;
     else TakeBackPonderMove();
 }
 

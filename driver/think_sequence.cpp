@@ -56,11 +56,6 @@ void StartSearch() {
     nEngineCommand = COMMAND_NONE;
 }
 
-int CountLegalMoves() {
-    MoveList list;
-    return GenerateMoves(gamePosition, nSideToMove, 0, list);
-}
-
 bool NoLineFound() { return MainThread().rootLine.count == 0 && MainThread().previousLine.count == 0; }
 
 bool MateLimitReached(int score) {

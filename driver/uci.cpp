@@ -4,15 +4,13 @@
 // and "quit" here while it runs.
 #include "driver/uci.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/book.h"
@@ -63,10 +61,14 @@ Tokens ArgumentTokens(char* line) {
 
 bool Searching() { return nEngineMode != ENGINE_IDLE; }
 
-void Report(const char* format, const char* text) {
+// A note for the front end: "info string TEXT".
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Report(const char* format, ...) {
     char line[INPUT_LINE_SIZE + 64];
-    std::snprintf(line, sizeof line, format, text);
-    LogPrintf("%s\n", line);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
     UciSend("info string %s", line);
 }
 
@@ -146,18 +148,22 @@ void PositionCommand() {
 // ---------------------------------------------------------------- go
 
 struct GoLimits {
-    int time[2] = {-1, -1};  // White, Black; -1 when not given
-    int increment[2] = {0, 0};
+    int whiteTime = -1;  // -1 when not given
+    int blackTime = -1;
+    int whiteIncrement = 0;
+    int blackIncrement = 0;
     int movesToGo = 0;
     int depth = 0;
-    uint32_t nodes = 0;
+    int nodes = 0;
     int mate = 0;
     int moveTime = 0;
     bool infinite = false;
     bool ponder = false;
 };
 
-bool ClockLimit(const GoLimits& go) { return go.time[nSideToMove == WHITE ? 0 : 1] >= 0; }
+int TimeToMove(const GoLimits& go) { return nSideToMove == WHITE ? go.whiteTime : go.blackTime; }
+int IncrementToMove(const GoLimits& go) { return nSideToMove == WHITE ? go.whiteIncrement : go.blackIncrement; }
+bool ClockLimit(const GoLimits& go) { return TimeToMove(go) >= 0; }
 
 // The listed moves that are legal in the game position.
 void ReadSearchMoves(Tokens& tokens, char** next) {
@@ -172,31 +178,30 @@ void ReadSearchMoves(Tokens& tokens, char** next) {
     *next = token;
 }
 
+// A numeric field of "go", its range (values beyond it are taken at its
+// bounds) and where it goes.
 struct NumberField {
     const char* name;
     long long low;
     long long high;
+    int GoLimits::*value;
+};
+
+constexpr NumberField goFields[] = {
+    {"wtime", INT_MIN, INT_MAX, &GoLimits::whiteTime},  {"btime", INT_MIN, INT_MAX, &GoLimits::blackTime},
+    {"winc", 0, INT_MAX, &GoLimits::whiteIncrement},    {"binc", 0, INT_MAX, &GoLimits::blackIncrement},
+    {"movestogo", 0, INT_MAX, &GoLimits::movesToGo},    {"depth", 1, MAX_PLY, &GoLimits::depth},
+    {"nodes", 1, INT_MAX, &GoLimits::nodes},            {"mate", 1, MAX_PLY, &GoLimits::mate},
+    {"movetime", 1, INT_MAX, &GoLimits::moveTime},
 };
 
 // One "go" field with its value; 0 for a token that names no field.
 int ReadGoField(const char* name, Tokens& tokens, GoLimits& go) {
-    static const NumberField fields[] = {
-        {"wtime", INT_MIN, INT_MAX}, {"btime", INT_MIN, INT_MAX}, {"winc", 0, INT_MAX},
-        {"binc", 0, INT_MAX},        {"movestogo", 0, INT_MAX},   {"depth", 1, MAX_PLY},
-        {"nodes", 1, UINT32_MAX},    {"mate", 1, MAX_PLY},        {"movetime", 1, INT_MAX},
-    };
-    for (const NumberField& field : fields) {
+    for (const NumberField& field : goFields) {
         if (std::strcmp(name, field.name) != 0) continue;
         long long value = 0;
-        if (!ReadNumber(tokens.Next(), field.low, field.high, &value)) {
-            Report("go %s: not a number, ignored", name);
-            return 1;
-        }
-        int* targets[] = {&go.time[0], &go.time[1], &go.increment[0], &go.increment[1], &go.movesToGo,
-                          &go.depth, nullptr, &go.mate, &go.moveTime};
-        const int index = static_cast<int>(&field - fields);
-        if (targets[index] != nullptr) *targets[index] = static_cast<int>(value);
-        else go.nodes = static_cast<uint32_t>(value);
+        if (ReadNumber(tokens.Next(), field.low, field.high, &value)) go.*field.value = static_cast<int>(value);
+        else Report("go %s: not a number, ignored", name);
         return 1;
     }
     return 0;
@@ -222,13 +227,12 @@ GoLimits ReadGo() {
 
 // The search's mode, clock and limits for go.
 void SetLimits(const GoLimits& go) {
-    const int side = nSideToMove == WHITE ? 0 : 1;
-    searchLimits = {ClockLimit(go) ? 1 : 0, go.nodes, go.mate};
+    searchLimits = {ClockLimit(go) ? 1 : 0, static_cast<uint32_t>(go.nodes), go.mate};
     nDepthLimit = go.depth;
     if (go.mate > 0 && go.depth == 0) nDepthLimit = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
     nPollMask = ANALYSIS_POLL_MASK;
     nMoveTime = 0;
-    if (ClockLimit(go)) SetClock(go.time[side], go.increment[side], go.movesToGo);
+    if (ClockLimit(go)) SetClock(TimeToMove(go), IncrementToMove(go), go.movesToGo);
     if (go.moveTime > 0) SetMoveTime(go.moveTime);
     PollForLimits();
     if (go.infinite) nEngineMode = ENGINE_ANALYZING;
@@ -260,11 +264,6 @@ void SendBestMove() {
     const Move* expected = ExpectedReply();
     if (expected == nullptr) UciSend("bestmove %s", UciMoveText(bestMove, move));
     else UciSend("bestmove %s ponder %s", UciMoveText(bestMove, move), UciMoveText(*expected, reply));
-}
-
-int CountLegalMoves() {
-    MoveList list;
-    return GenerateMoves(gamePosition, nSideToMove, 0, list);
 }
 
 // A book move for a search on the clock, while the book still answers.
