@@ -47,16 +47,13 @@ void RestartTablebasesWhenIdle() {
     if (!SearchRuns()) ApplyPendingOptions();
 }
 
-// Every piece of the list between separators names an existing folder, and
-// there is at least one.
+// Every piece of the list between separators names an existing folder.
 bool AllFoldersExist(char* list) {
-    int folders = 0;
     char* saved = nullptr;
     for (char* folder = strtok_r(list, ";", &saved); folder != nullptr; folder = strtok_r(nullptr, ";", &saved)) {
         if (!IsDirectory(folder)) return false;
-        ++folders;
     }
-    return folders > 0;
+    return true;
 }
 
 }  // namespace

@@ -166,7 +166,10 @@ void SetOptionCommand() {
     SplitSetOption(uciLine, name, sizeof name, &rawValue);
     char text[INPUT_LINE_SIZE];
     std::snprintf(text, sizeof text, "%s", rawValue);
-    text[std::strcspn(text, "\r\n")] = 0;
+    // The value ends at the line end; blanks at its end are no part of it.
+    size_t length = std::strcspn(text, "\r\n");
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+    text[length] = 0;
     for (const UciOption& option : uciOptions) {
         if (strcasecmp(name, option.name) != 0) continue;
         int value = 0;

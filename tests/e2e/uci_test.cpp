@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"badTokensAndCommands",
                      {"go wtime x depth 1", "frobnicate", "position", "setoption name Hash value 0",
                       "setoption name Hash value lots", "setoption name Nonsense value 1", "setoption name Threads value 0",
-                      "isready"},
+                      "setoption name GaviotaTbPath value /no/such/folder", "setoption name GaviotaTbPath value <empty>",
+                      "setoption name hash value 16  ", "setoption name Ponder value maybe", "isready"},
                      "info string go wtime: not a number, ignored\n"
                      "(info .*\n)+bestmove \\S+( ponder \\S+)?\n"
                      "info string unknown command frobnicate, ignored\n"
@@ -168,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "info string option Hash: value \"lots\" refused, nothing changed\n"
                      "info string unknown option \"Nonsense\"\n"
                      "info string option Threads: value \"0\" refused, nothing changed\n"
+                     "info string option GaviotaTbPath: value \"/no/such/folder\" refused, nothing changed\n"
+                     "info string option Ponder: value \"maybe\" refused, nothing changed\n"
                      "readyok\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
