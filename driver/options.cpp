@@ -47,13 +47,17 @@ void RestartTablebasesWhenIdle() {
     if (!SearchRuns()) ApplyPendingOptions();
 }
 
-// Every piece of the list between separators names an existing folder.
+// Every piece of the list between separators names an existing folder, and
+// there is at least one unless the list is empty.
 bool AllFoldersExist(char* list) {
+    const bool empty = list[0] == 0;
+    int folders = 0;
     char* saved = nullptr;
     for (char* folder = strtok_r(list, ";", &saved); folder != nullptr; folder = strtok_r(nullptr, ";", &saved)) {
         if (!IsDirectory(folder)) return false;
+        ++folders;
     }
-    return true;
+    return folders > 0 || empty;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ extern int bOwnBook;
 // no search runs, otherwise before the next search starts.
 int SetHashMegabytes(int megabytes);
 // Tablebase folders separated by ";" or ","; each must be an existing
-// folder (none at all switches the tablebases off). The tablebase service restarts with them (its self-test writes its
+// folder; an empty text switches the tablebases off. The tablebase service restarts with them (its self-test writes its
 // log lines again) at once when no search runs, otherwise once the search
 // has ended or before the next one starts.
 int SetTablebaseFolders(const char* folders);
