@@ -314,7 +314,8 @@ class DebugTest(unittest.TestCase):
 
     def test_protocol_commands_are_no_anomaly(self):
         for text in ["resign", "offer draw", "I offer you a draw", "hint: Nb1-c3",
-                     "tellusererror oops", "1-0 {White mates}", "move e2e4", "feature done=1"]:
+                     "tellusererror oops", "1-0 {White mates}", "move e2e4", "feature done=1",
+                     "polyGlot 2.0.4 by Fabien Letouzey."]:
             with self.subTest(text):
                 line = match.EngineLine("first", 1, "# " + text)
                 self.assertEqual(match.sort_marked([line], []), ([], []))
@@ -389,12 +390,113 @@ class WatchEngineTest(unittest.TestCase):
         _, exits = match.parse_watch(self.watch_file.read_text())
         self.assertEqual(exits, [match.Exit("exit code 0", frozenset({"SIGTERM"}))])
 
+    def test_the_cores_command_is_replaced_and_the_rest_passes(self):
+        process = subprocess.Popen([sys.executable, str(SCRIPT), "--watch", str(self.watch_file),
+                                    "--cores", "3", "--", "cat"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        output, _ = process.communicate(b"xboard\nmemory 68\ncores 1\ncores  12 \nnew\n"
+                                        b"option cores 1\n", timeout=20)
+        self.assertEqual(output, b"xboard\nmemory 68\ncores 3\ncores 3\nnew\noption cores 1\n")
+        _, exits = match.parse_watch(self.watch_file.read_text())
+        self.assertEqual(exits, [match.Exit("exit code 0", frozenset())])
+
     def test_a_missing_engine_is_recorded(self):
         process = subprocess.run([sys.executable, str(SCRIPT), "--watch", str(self.watch_file),
                                   "--", "/nowhere/engine"], capture_output=True, timeout=20)
         self.assertEqual(process.returncode, 127)
         _, exits = match.parse_watch(self.watch_file.read_text())
         self.assertTrue(exits[0].status.startswith("could not start"))
+
+
+class WatchArgumentsTest(unittest.TestCase):
+    def test_the_watch_call_with_and_without_cores(self):
+        cases = [(["--watch", "f", "--", "e", "-x"], ("f", ["e", "-x"], None)),
+                 (["--watch", "f", "--cores", "2", "--", "e"], ("f", ["e"], 2)),
+                 (["--watch", "f", "--cores", "x", "--", "e"], None),
+                 (["--watch", "f", "--cores", "2", "--"], None),
+                 (["--watch", "f", "e"], None),
+                 (["-n", "4", "--watch", "phalanx"], None)]
+        for argv, expected in cases:
+            with self.subTest(argv):
+                self.assertEqual(match.watch_arguments(argv), expected)
+
+
+class PolyglotTest(unittest.TestCase):
+    """The ini files polyglot reads for the engine under test (--uci) and for stockfish."""
+
+    def test_ini_with_options_and_quoted_special_characters(self):
+        ini = match.polyglot_ini("belvane", Path("/w/data"), ["/w/build/belvane", "a b"],
+                                 [("UCI_Elo", "1700"), ("Strength Seed", "7"),
+                                  ("GaviotaTbPath", "/t/gtb1;/t/gtb2"), ("X=Y", "[#]\\")])
+        self.assertEqual(ini, "[PolyGlot]\n"
+                              "EngineName = belvane\n"
+                              "EngineDir = /w/data\n"
+                              "EngineCommand = /w/build/belvane 'a b'\n"
+                              "Book = false\n"
+                              "[Engine]\n"
+                              "UCI_Elo = 1700\n"
+                              "Strength Seed = 7\n"
+                              "GaviotaTbPath = /t/gtb1\\;/t/gtb2\n"
+                              "X\\=Y = \\[\\#\\]\\\\\n")
+
+    def test_engine_options_for_uci(self):
+        self.assertEqual(match.parse_uci_options("UCI_LimitStrength=true, UCI_Elo = 1400,Strength Seed=3"),
+                         [("UCI_LimitStrength", "true"), ("UCI_Elo", "1400"), ("Strength Seed", "3")])
+        self.assertEqual(match.parse_uci_options("GaviotaTbPath="), [("GaviotaTbPath", "")])
+        for text in ["Hash", "=5", "Hash=1,,Threads=1", ""]:
+            with self.subTest(text):
+                with self.assertRaises(ValueError):
+                    match.parse_uci_options(text)
+
+    def test_stockfish_on_one_thread_and_at_a_chosen_elo(self):
+        self.assertEqual(match.opponent_options(None), [("Threads", "1"), ("Hash", "16")])
+        self.assertEqual(match.opponent_options(1800)[2:],
+                         [("UCI_LimitStrength", "true"), ("UCI_Elo", "1800")])
+        self.assertEqual(match.opponent_name("stockfish", 1800), "stockfish-1800")
+        self.assertEqual(match.opponent_name("phalanx", None), "phalanx")
+
+
+class LayOutTest(unittest.TestCase):
+    """The set-up prepare hands to xboard, laid out in a real temporary folder."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.out = Path(folder.name)
+
+    def lay_out(self, argv):
+        arguments = match.parse_arguments(argv)
+        return match.lay_out(arguments, self.out, ["/e/belvane"], Path("/d"))
+
+    def test_uci_engine_through_polyglot_against_stockfish_at_an_elo(self):
+        setup = self.lay_out(["--uci", "-eo", "UCI_LimitStrength=true,UCI_Elo=1700",
+                              "--opponent-elo", "1700", "--cores", "2", "stockfish"])
+        ini = self.out / "polyglot.ini"
+        self.assertEqual((setup.first, setup.first_dir), ([match.POLYGLOT, str(ini)], self.out))
+        self.assertEqual((setup.first_name, setup.second_name), ("belvane", "stockfish-1700"))
+        self.assertIsNone(setup.engine_options, "UCI options go to the ini, not to xboard")
+        self.assertEqual(ini.read_text(), match.polyglot_ini(
+            "belvane", Path("/d"), ["/e/belvane"],
+            [("UCI_LimitStrength", "true"), ("UCI_Elo", "1700")]))
+        opponent = (self.out / "stockfish" / "polyglot.ini").read_text()
+        self.assertIn("EngineCommand = /usr/games/stockfish\n", opponent)
+        self.assertTrue(opponent.endswith("[Engine]\nThreads = 1\nHash = 16\n"
+                                          "UCI_LimitStrength = true\nUCI_Elo = 1700\n"))
+        command = match.xboard_command(match.Run("noponder", False, 2, False), setup)
+        self.assertNotIn("-firstOptions", command)
+        first = command[command.index("-fcp") + 1]
+        self.assertTrue(first.endswith(f"--cores 2 -- {match.POLYGLOT} {ini}"), first)
+        self.assertEqual(command[command.index("-fd") + 1], str(self.out))
+
+    def test_xboard_engine_keeps_its_options_for_xboard(self):
+        setup = self.lay_out(["-eo", "Multi-PV=2", "phalanx"])
+        self.assertEqual((setup.first, setup.first_dir, setup.engine_options),
+                         (["/e/belvane"], Path("/d"), "Multi-PV=2"))
+        self.assertEqual(setup.second, ["/usr/games/phalanx", "-l-"])
+        self.assertFalse((self.out / "polyglot.ini").exists())
+        first = match.xboard_command(match.Run("noponder", False, 2, False), setup)
+        self.assertIn("-firstOptions", first)
+        self.assertNotIn("--cores", " ".join(first))
 
 
 class ScoreTest(unittest.TestCase):
@@ -472,7 +574,7 @@ class ArgumentsTest(unittest.TestCase):
                                          first_name="belvane", second=["/usr/games/phalanx", "-l-"],
                                          second_dir=Path("/o/phalanx"), second_name="phalanx",
                                          control=arguments.control, depth=None, move_time=None,
-                                         engine_options=None)
+                                         engine_options=None, cores=None)
         command = match.xboard_command(match.Run("noponder", False, 2, True), setup)
         joined = " ".join(command)
         for part in ["-noGUI -mg 2", "-fd /d -fn belvane", "-sd /o/phalanx -sn phalanx",
@@ -487,11 +589,19 @@ class ArgumentsTest(unittest.TestCase):
         arguments = match.parse_arguments(["-sd", "3", "-st", "2", "-eo", "Own book=0", "fairymax"])
         self.assertEqual((arguments.depth, arguments.move_time, arguments.engine_options), (3, 2, "Own book=0"))
         self.assertEqual(match.limits_text(arguments), "st 2 s, sd 3, options Own book=0")
+        arguments = match.parse_arguments(["--uci", "--cores", "2", "-eo", "UCI_Elo=1400",
+                                           "--opponent-elo", "1400", "stockfish"])
+        self.assertEqual((arguments.uci_options, arguments.opponent_elo), ([("UCI_Elo", "1400")], 1400))
+        self.assertEqual(match.limits_text(arguments),
+                         "10+0.1, UCI through polyglot, cores 2, options UCI_Elo=1400")
 
     def test_bad_arguments_are_refused(self):
         for argv in [["nosuchengine"], ["-n", "0", "phalanx"], ["-t", "5", "phalanx"],
                      ["-p", "maybe", "phalanx"], ["-sd", "0", "phalanx"], ["-st", "0", "phalanx"],
-                     ["-st", "0.5", "phalanx"], ["-sd", "x", "phalanx"]]:
+                     ["-st", "0.5", "phalanx"], ["-sd", "x", "phalanx"],
+                     ["--opponent-elo", "1800", "phalanx"], ["--opponent-elo", "1349", "stockfish"],
+                     ["--opponent-elo", "2851", "stockfish"], ["--cores", "0", "phalanx"],
+                     ["--uci", "-eo", "Hash", "phalanx"]]:
             with self.subTest(argv):
                 with self.assertRaises(SystemExit), open(os.devnull, "w") as sink:
                     stderr, sys.stderr = sys.stderr, sink
