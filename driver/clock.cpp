@@ -65,18 +65,19 @@ int PollMaskForBudget(int budgetMs) {
 }
 
 // movesToGo 0: the rest of the game.
-int BudgetForClock(int remaining, int movesToGo) {
+int BudgetForClock(int remaining, int64_t movesToGo) {
     int divisor = remaining > 120000 ? 40 : 60;
     if (nFischerInc != 0) return ClampToInt(int64_t{remaining / divisor} + nFischerInc);
     if (movesToGo == 0) return remaining / divisor;
-    return remaining / movesToGo;
+    return ClampToInt(remaining / movesToGo);
 }
 
-// The moves to the next time control of "level".
-int LevelMovesToGo() {
+// The moves to the next time control of "level" (in 64 bits: "level" takes
+// any int).
+int64_t LevelMovesToGo() {
     if (nLevelMoves == 0) return 0;
     int movesPlayed = (nGameMove + 1) / 2;
-    return nLevelMoves - movesPlayed % nLevelMoves;
+    return int64_t{nLevelMoves} - movesPlayed % nLevelMoves;
 }
 
 // The engine's clock (ms) less the reserve, never below 0.
@@ -85,7 +86,7 @@ int RemainingAfterReserve(int64_t clockMs) {
 }
 
 // The budget of the coming move from the clock; a time a move replaces it.
-void SetBudget(int remaining, int movesToGo) {
+void SetBudget(int remaining, int64_t movesToGo) {
     nTimeLeft = remaining;
     nThinkTime = nMoveTime > 0 ? nMoveTime : BudgetForClock(remaining, movesToGo);
     nPollMask = PollMaskForBudget(nThinkTime);

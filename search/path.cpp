@@ -16,20 +16,21 @@ namespace {
     return SearchStopped(thread) || MaterialIsConsistent(searchPosition);
 }
 
-// The side, the history and the ply follow every step of the board.
+// The side, the history and the ply follow every step of the board. (The
+// board checks a made or unmade move's key itself; a pass's needs the side.)
 void EnterPly(SearchThread& thread, Move& record) {
     searchSide = OtherColour(searchSide);
     record.keyAfter = searchPosition.hashKey();
     thread.searchHistory[thread.searchHistoryCount++] = record;
     if (++thread.searchPly > thread.selDepth) thread.selDepth = thread.searchPly;
-    assert(PositionIsConsistent(searchPosition, searchSide) && MaterialFollowsSearch(thread));
+    assert(MaterialFollowsSearch(thread));
 }
 
 void LeavePly(SearchThread& thread) {
     searchSide = OtherColour(searchSide);
     --thread.searchHistoryCount;
     --thread.searchPly;
-    assert(PositionIsConsistent(searchPosition, searchSide) && MaterialFollowsSearch(thread));
+    assert(MaterialFollowsSearch(thread));
 }
 
 }  // namespace
@@ -42,12 +43,14 @@ void PlaySearchMove(SearchThread& thread, Move& move, uint32_t keyAfter) {
 void PlayNullMove(SearchThread& thread, Move& record) {
     MakeNullMove(record, searchPosition);
     EnterPly(thread, record);
+    assert(PositionIsConsistent(searchPosition, searchSide));
 }
 
 void TakeBackSearchMove(SearchThread& thread, const Move& move) {
     if (move.flags & MOVE_NULL) UnmakeNullMove(move, searchPosition);
     else UnmakeMove(move, searchPosition);
     LeavePly(thread);
+    assert((move.flags & MOVE_NULL) == 0 || PositionIsConsistent(searchPosition, searchSide));
 }
 
 void ExtendLine(PvLine& line, const Move& move, const PvLine& childLine) {

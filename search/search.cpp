@@ -35,7 +35,7 @@ int QuiesceBelowSearch(SearchThread& thread, int alpha, int beta, PvLine& line) 
 }
 
 // The same position with the same side to move earlier on the path or in
-// the game. Null moves carry no key and are passed over.
+// the game. Passes of the null move are passed over.
 bool IsRepetition(const SearchThread& thread, uint32_t key) {
     for (int i = thread.searchHistoryCount - 3; i >= 0; i -= 2) {
         const Move& record = thread.searchHistory[i];

@@ -154,7 +154,8 @@ TEST(Tablebases, EgtpathWaitsForARunningSearchAndCompressionRestartsToo) {
                                     std::string("option Tablebase compression=9"), std::string("quit")}) {
         session.Send(line);
     }
-    ASSERT_EQ(session.WaitForExit(), 0);
+    // Four self-tests of a whole folder: slow in the sanitizer builds.
+    ASSERT_EQ(session.WaitForExit(60), 0);
     std::string log = session.LogText();
     EXPECT_EQ(Count(log, "3-man test -- "), 4) << log;
     const size_t exit = log.find("> Received exit");

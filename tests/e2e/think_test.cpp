@@ -199,7 +199,8 @@ const char EIGHTEEN_QUEENS[] = "setboard k7/1q1q1q2/2Q1Q1Q1/1q1q1q2/2Q1Q1Q1/1q1q
 
 // The engine's next move after from.
 std::string NextMove(EngineSession& session, size_t from) {
-    if (!session.WaitFor("\nmove ", 20, from)) return "";
+    // Generous: the sanitizer builds search this crowded position slowly.
+    if (!session.WaitFor("\nmove ", 90, from)) return "";
     size_t at = session.output().find("\nmove ", from) + 6;
     session.WaitFor("\n", 2, at);
     return session.output().substr(at, session.output().find('\n', at) - at);
