@@ -182,6 +182,14 @@ void ShowRootMove(SearchThread& thread, int score, int alpha, int beta) {
     if (thread.isMain && thread.lineCount == 1) ReportNewBest(score, searchSide, annotation);
 }
 
+// The node's result into the table. A root searched for a later line lacks
+// the moves of the lines before it: its best move is not the root's, and as
+// the table move it would lead the next iteration's first line astray.
+void StoreNodeResult(const SearchThread& thread, uint32_t key, int depth, int score, int bound, const Move* move) {
+    if (thread.searchPly == 0 && thread.lineIndex > 0) return;
+    StoreHash(key, depth, score, bound, move, thread.searchPly, 0);
+}
+
 int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int alpha, int beta, int inCheck,
                 uint32_t key, PvLine& line, PvLine& childLine) {
     const Move* best = nullptr;
@@ -214,13 +222,13 @@ int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int 
         if (score > alpha) bound = HASH_EXACT;
         if (score >= beta) {
             if (!IsCapture(move)) UpdateKillers(thread, move, ply, score);
-            StoreHash(key, depth, score, HASH_LOWER, &move, ply, 0);
+            StoreNodeResult(thread, key, depth, score, HASH_LOWER, &move);
             return beta;
         }
         alpha = score;
         if (ply == 0 && thread.lineIndex == 0) thread.iterationScore = score;
     }
-    StoreHash(key, depth, alpha, bound, bound == HASH_EXACT ? best : nullptr, thread.searchPly, 0);
+    StoreNodeResult(thread, key, depth, alpha, bound, bound == HASH_EXACT ? best : nullptr);
     return alpha;
 }
 

@@ -89,7 +89,7 @@ TEST(UciHandshake, StartsOnALineOfItsOwnAndListsTheOptions) {
                   "option name GaviotaTbCompression type spin default 4 min 0 max 9\n"
                   "option name Log type check default false\n"
                   "option name UCI_LimitStrength type check default false\n"
-                  "option name UCI_Elo type spin default 2000 min 1350 max 2400\n"
+                  "option name UCI_Elo type spin default 1500 min 1350 max 1900\n"
                   "option name Strength Seed type spin default 0 min 0 max 2147483647\n"
                   "uciok\n"
                   "readyok\n");
@@ -253,6 +253,22 @@ TEST_F(UciSession, ClockAndMoveTimeEndTheSearch) {
     Mark();
     Send("go wtime 30000 btime 30000 movestogo 40");
     ASSERT_TRUE(WaitForBestMove(5));
+}
+
+// A search of several lines that its node limit stops plays the best line's
+// move, however far the last iteration came.
+TEST_F(UciSession, SeveralLinesStoppedByTheNodeLimitPlayTheBestLine) {
+    Start();
+    Send("setoption name MultiPV value 4");
+    Send("setoption name OwnBook value false");
+    for (int nodes : {1024, 2048, 3072, 4096, 6144}) {
+        Mark();
+        Send("ucinewgame");
+        Send("position startpos moves e2e4 d7d5 d1g4");
+        Send("go nodes " + std::to_string(nodes));
+        ASSERT_TRUE(WaitForBestMove(10));
+        EXPECT_EQ(BestMoveOf(Since()), "c8g4") << nodes << " nodes\n" << Since();
+    }
 }
 
 TEST_F(UciSession, PositionDuringASearchStopsItFirst) {
