@@ -9,7 +9,7 @@
 #include "search/search.h"
 
 int bLimitStrength = 0;
-int nStrengthElo = 2000;
+int nStrengthElo = 1500;
 uint32_t nStrengthSeed = 0;
 
 namespace {
@@ -26,16 +26,17 @@ struct LevelPlay {
     int blunderWindow;
 };
 
-// Calibration: each row was measured against stockfish 15.1 at the same
-// UCI_Elo, 10 s + 0.1 s a move, through polyglot:
-//   tools/match/match --uci --option UCI_LimitStrength=true --option UCI_Elo=ELO
-//       --opponent-elo ELO -n 60 -t 10+0.1 stockfish
+// Calibration: a level plays stockfish 15.1 at the same UCI_Elo, 10 s +
+// 0.1 s a move, through polyglot, one thread each:
+//   tools/match/match --uci -eo 'UCI_LimitStrength=true,UCI_Elo=ELO'
+//       --opponent-elo ELO -n 60 -t 10+0.1 -p off stockfish
+// The top row is about the full engine's strength at that time control.
 // Levels between rows are interpolated.
 constexpr LevelPlay levelTable[] = {
-    {1350, 400, 6, 120, 150, 250},
-    {1700, 2500, 5, 70, 90, 200},
-    {2000, 12000, 4, 40, 50, 150},
-    {2400, 120000, 3, 15, 20, 100},
+    {1350, 2000, 4, 70, 100, 200},
+    {1500, 8000, 3, 40, 60, 150},
+    {1700, 40000, 3, 20, 30, 100},
+    {1900, 500000, 2, 5, 10, 50},
 };
 constexpr int LEVEL_ROWS = sizeof levelTable / sizeof levelTable[0];
 // A line this far below the best is never played, whatever the level.

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 constexpr int STRENGTH_ELO_MIN = 1350;
-constexpr int STRENGTH_ELO_MAX = 2400;
+constexpr int STRENGTH_ELO_MAX = 1900;
 
 extern int bLimitStrength;
 extern int nStrengthElo;
