@@ -170,7 +170,8 @@ void UnmakeMove(const Move& move, Position& position) {
     if (move.flags & MOVE_CASTLE_QUEEN) {
         cell[homeRow] = static_cast<uint8_t>(colour | ROOK);
         cell[homeRow + 3] = 0;
-    }    assert(PositionIsConsistent(position, colour));
+    }
+    assert(PositionIsConsistent(position, colour));
 }
 
 uint32_t KeyAfterNullMove(const Position& position) {
