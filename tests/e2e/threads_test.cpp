@@ -12,6 +12,10 @@
 
 namespace {
 
+// Every wait is generous: the ThreadSanitizer build runs these tests many
+// times slower, and a wait that succeeds ends at once anyway.
+constexpr double WAIT_SECONDS = 90;
+
 const std::regex MOVE_LINE(R"(\nmove [a-h][1-8][a-h][1-8][QRBN]?\n)");
 
 struct CountCase {
@@ -46,13 +50,13 @@ TEST(ThreadsGame, PlaysPondersAndStopsWithHelpers) {
     EngineSession session("logfile=0\nthreads=3\n");
     session.Start();
     for (const char* line : {"xboard", "protover 2", "new", "hard", "level 0 1 0", "time 400", "go"}) session.Send(line);
-    ASSERT_TRUE(session.WaitFor("\nmove ", 20)) << session.output();
+    ASSERT_TRUE(session.WaitFor("\nmove ", WAIT_SECONDS)) << session.output();
     session.Send("e7e5");
     ASSERT_TRUE(std::regex_search(session.output(), MOVE_LINE));
     session.Send("force");
     session.Send("new");
     session.Send("analyze");
-    ASSERT_TRUE(session.WaitFor("\n 6 ", 20, session.output().size()));
+    ASSERT_TRUE(session.WaitFor("\n 6 ", WAIT_SECONDS, session.output().size()));
     session.Send("e2e4");
     session.Send("exit");
     session.Send("setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
@@ -61,9 +65,9 @@ TEST(ThreadsGame, PlaysPondersAndStopsWithHelpers) {
     const size_t before = session.output().size();
     session.Send("go");
     session.Send("?");
-    ASSERT_TRUE(session.WaitFor("\nmove ", 20, before)) << session.output().substr(before);
+    ASSERT_TRUE(session.WaitFor("\nmove ", WAIT_SECONDS, before)) << session.output().substr(before);
     session.Send("quit");
-    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(session.WaitForExit(WAIT_SECONDS), 0);
 }
 
 TEST(ThreadsUci, SearchesWithHelpersAndStopsOnCommand) {
@@ -72,26 +76,26 @@ TEST(ThreadsUci, SearchesWithHelpersAndStopsOnCommand) {
     for (const char* line : {"uci", "setoption name Threads value 2", "position startpos moves e2e4", "go depth 8"}) {
         session.Send(line);
     }
-    ASSERT_TRUE(session.WaitFor("bestmove", 30)) << session.output();
+    ASSERT_TRUE(session.WaitFor("bestmove", WAIT_SECONDS)) << session.output();
     const size_t before = session.output().size();
     for (const char* line : {"setoption name MultiPV value 2", "go infinite"}) session.Send(line);
-    ASSERT_TRUE(session.WaitFor("multipv 2", 20, before));
+    ASSERT_TRUE(session.WaitFor("multipv 2", WAIT_SECONDS, before));
     session.Send("stop");
-    ASSERT_TRUE(session.WaitFor("bestmove", 10, before));
+    ASSERT_TRUE(session.WaitFor("bestmove", WAIT_SECONDS, before));
     const size_t ponder = session.output().size();
     for (const char* line : {"go ponder wtime 2000 btime 2000", "isready"}) session.Send(line);
-    ASSERT_TRUE(session.WaitFor("readyok", 10, ponder));
+    ASSERT_TRUE(session.WaitFor("readyok", WAIT_SECONDS, ponder));
     session.Send("ponderhit");
-    ASSERT_TRUE(session.WaitFor("bestmove", 10, ponder));
+    ASSERT_TRUE(session.WaitFor("bestmove", WAIT_SECONDS, ponder));
     session.Send("quit");
-    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(session.WaitForExit(WAIT_SECONDS), 0);
 }
 
 TEST(ThreadsSettings, ACountTheMachineDoesNotAllowKeepsOne) {
     EngineSession session("logfile=1\nthreads=0\n");
     session.Start();
     for (const char* line : {"uci", "quit"}) session.Send(line);
-    ASSERT_EQ(session.WaitForExit(), 0);
+    ASSERT_EQ(session.WaitForExit(WAIT_SECONDS), 0);
     EXPECT_NE(session.output().find("option name Threads type spin default 1 "), std::string::npos);
     EXPECT_NE(session.LogText().find("threads=0 is not 1 to "), std::string::npos) << session.LogText();
 }
