@@ -30,8 +30,11 @@ struct LevelPlay {
 // 0.1 s a move, through polyglot, one thread each:
 //   tools/match/match --uci -eo 'UCI_LimitStrength=true,UCI_Elo=ELO'
 //       --opponent-elo ELO -n 60 -t 10+0.1 -p off stockfish
-// The top row is about the full engine's strength at that time control.
-// Levels between rows are interpolated.
+// Scores of the level against stockfish, 60 games each (95 % intervals):
+//   1350: 40.8 % +- 12.4   1700: 58.3 % +- 12.4   1900: 56.7 % +- 12.2
+// (1500 from a probe of 20 games: 50 %). The top row is about the whole
+// engine's strength at that time control. Levels between rows are
+// interpolated.
 constexpr LevelPlay levelTable[] = {
     {1350, 2000, 4, 70, 100, 200},
     {1500, 8000, 3, 40, 60, 150},
