@@ -40,9 +40,7 @@ bool KingSquaresHold(const Position& position, const CellCount& count) {
 
 int PositionIsConsistent(const Position& position, int sideToMove) {
     const CellCount count = CountCells(position);
-    uint32_t key = count.pieceKey ^ CastleKey(position.castleRights()) ^ SideKey(sideToMove);
-    if (position.epPawnSquare() != NO_SQUARE) key ^= EnPassantKey(position.epPawnSquare());
-    return position.hashKey() == key && KingSquaresHold(position, count);
+    return position.hashKey() == (count.pieceKey ^ StateKey(position, sideToMove)) && KingSquaresHold(position, count);
 }
 
 int MaterialIsConsistent(const Position& position) {

@@ -25,13 +25,16 @@ constexpr std::array<uint32_t, KEY_TABLE_SIZE> BuildKeyTables() {
 
 constinit const std::array<uint32_t, KEY_TABLE_SIZE> zobristTables = BuildKeyTables();
 
+uint32_t StateKey(const Position& position, int side) {
+    uint32_t key = CastleKey(position.castleRights()) ^ SideKey(side);
+    if (position.epPawnSquare() != NO_SQUARE) key ^= EnPassantKey(position.epPawnSquare());
+    return key;
+}
+
 uint32_t ComputeKey(const Position& position, int side) {
-    uint32_t key = 0;
+    uint32_t key = StateKey(position, side);
     for (int square = 0; square < SCAN_END; square = NextSquare(square)) {
         if (position.cell[square] != 0) key ^= PieceKey(position.cell[square], square);
     }
-    key ^= CastleKey(position.castleRights());
-    key ^= SideKey(side);
-    if (position.epPawnSquare() != NO_SQUARE) key ^= EnPassantKey(position.epPawnSquare());
     return key;
 }

@@ -25,3 +25,5 @@ inline uint32_t EnPassantKey(int square) { return zobristTables[KEY_EN_PASSANT_B
 
 // The key of a position from scratch, for the given side to move.
 uint32_t ComputeKey(const Position& position, int side);
+// The part of the key that is no piece's: castling rights, side, en passant.
+uint32_t StateKey(const Position& position, int side);
