@@ -1,7 +1,7 @@
 #include "board/position.h"
 
 Position gamePosition;
-constinit thread_local Position searchPosition;
+constinit thread_local Position searchPosition{};
 int nSideToMove = WHITE;
 constinit thread_local int searchSide = WHITE;
 constinit thread_local int32_t twWhite;
