@@ -14,9 +14,10 @@ extern int bOwnBook;
 // no search runs, otherwise before the next search starts.
 int SetHashMegabytes(int megabytes);
 // Tablebase folders separated by ";" or ","; each must be an existing
-// folder; an empty text switches the tablebases off. The tablebase service restarts with them (its self-test writes its
-// log lines again) at once when no search runs, otherwise once the search
-// has ended or before the next one starts.
+// folder; an empty text switches the tablebases off. The tablebase service
+// restarts with them (its self-test writes its log lines again) at once
+// when no search runs, otherwise once the search has ended or before the
+// next one starts.
 int SetTablebaseFolders(const char* folders);
 // Tablebase compression scheme 0 to 9; the service restarts as above.
 int SetTablebaseCompression(int scheme);
