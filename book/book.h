@@ -2,14 +2,14 @@
 #pragma once
 
 #include "board/fen.h"
+#include "platform/platform.h"
 
 extern char bookPositionText[FEN_TEXT_SIZE];
 extern char bookFrom[3];  // "E2", empty when the book has no move
 extern char bookTo[3];
 
-void LoadBook();
+// Where a book file of the given name is: fills path, returns 1 when found.
+using BookFileFinder = int (*)(const char* name, char path[PATH_SIZE]);
+
+void LoadBook(BookFileFinder find);
 void BookProbe();
-// Plays the move BookProbe left on gamePosition; returns 0 when it matches no legal move.
-int PlayBookMove();
-// Probes the book for gamePosition; 1 with *move the legal move it answers.
-int ProbeBookMove(Move* move);

@@ -6,7 +6,7 @@
 
 #include "book/board.h"
 #include "book/book.h"
-#include "driver/files.h"
+#include "platform/platform.h"
 
 uint8_t bookStatus;
 char tournamentBookName[BOOK_NAME_SIZE];
@@ -42,10 +42,10 @@ int ReadKeyTables(FILE* files[2]) {
     return 1;
 }
 
-int LoadKeyTables() {
+int LoadKeyTables(BookFileFinder findFile) {
     char paths[2][PATH_SIZE];
-    FindEngineFile(KEY_FILE_NAMES[0], paths[0]);
-    FindEngineFile(KEY_FILE_NAMES[1], paths[1]);
+    findFile(KEY_FILE_NAMES[0], paths[0]);
+    findFile(KEY_FILE_NAMES[1], paths[1]);
     FILE* files[2] = {std::fopen(paths[0], "rb"), std::fopen(paths[1], "rb")};
     int loaded = files[0] != nullptr && files[1] != nullptr && ReadKeyTables(files);
     for (FILE* file : files) {
@@ -66,12 +66,12 @@ void LoadTournamentBook() {
 
 }  // namespace
 
-void LoadBook() {
-    FindEngineFile("tourbook.bin", tournamentBookName);
-    FindEngineFile("mainbook.bin", mainBookName);
+void LoadBook(BookFileFinder findFile) {
+    findFile("tourbook.bin", tournamentBookName);
+    findFile("mainbook.bin", mainBookName);
     bookStatus = BOOK_STATUS_OK;
     EndTournamentBook(0);
-    bKeyTablesLoaded = LoadKeyTables();
+    bKeyTablesLoaded = LoadKeyTables(findFile);
     if (!bKeyTablesLoaded) {
         bookStatus = BOOK_STATUS_NO_KEY_FILE;
         return;

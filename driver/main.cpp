@@ -10,8 +10,11 @@
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "driver/strength.h"
+#include "driver/clock.h"
 #include "driver/think_sequence.h"
+#include "driver/thinking_output.h"
 #include "search/hash.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
 
@@ -32,6 +35,15 @@ void PrintBanner() {
 void StartSearchThreads() {
     if (SetThreads(threads)) return;
     LogPrintf("threads=%d is not 1 to %d: one thread searches\n", threads, MaxSearchThreads());
+}
+
+// The search polls input and the clock, and reports, through the driver.
+void InstallSearchHooks() {
+    searchPollHook = [] {
+        PollCommandInput();
+        return TimeLeftToThink();
+    };
+    searchReports = {ReportNewBest, ReportRootMove, ReportLines};
 }
 
 [[noreturn]] void MainLoop() {
@@ -68,13 +80,13 @@ int main(int argc, char** argv) {
     nPollMask = 8191;
     PrintBanner();
     std::printf("feature done=0\n\n");
-    if (AllocateHashTables() == nullptr) {
+    if (AllocateTables() == nullptr) {
         std::printf("Unable to allocate hash table...exiting\n");
         return 0;
     }
-    LoadBook();
+    LoadBook(FindEngineFile);
     LogFileReport();
-    egtbSelfTest();
+    egtbSelfTest(LogText);
     StartSearchThreads();
     SeedStrength();
     NewGame(gamePosition);
@@ -82,6 +94,7 @@ int main(int argc, char** argv) {
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
     SetupConsole();
+    InstallSearchHooks();
     ShowPrompt();
     MainLoop();
 }

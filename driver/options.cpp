@@ -31,15 +31,15 @@ void ResizeHashTable(int entries) {
     const int previous = hashsize;
     FreeHashTables();
     hashsize = entries;
-    if (AllocateHashTables() != nullptr) return;
+    if (AllocateTables() != nullptr) return;
     hashsize = previous;
-    AllocateHashTables();
+    AllocateTables();
     Announce("tellusererror Not enough memory for a hash table of %d MB\n", entries / ENTRIES_PER_MEGABYTE);
 }
 
 void RestartTablebases() {
     egtbShutdown();
-    egtbSelfTest();
+    egtbSelfTest(LogText);
 }
 
 void RestartTablebasesWhenIdle() {

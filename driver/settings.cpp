@@ -11,9 +11,6 @@
 int logfile = 0;
 int kibitz = 0;
 int resign = 0;
-int hashsize = DEFAULT_HASH_ENTRIES;
-int egtbcompressiontype = 4;
-char egtbfolder[EGTB_FOLDER_SIZE];
 int threads = 1;
 FILE* logFile = nullptr;
 
@@ -90,6 +87,14 @@ void ReadSettings() {
     std::fclose(file);
 }
 
+void* AllocateTables() {
+    if (logfile) {
+        const size_t bytes = sizeof(HashSlot) * static_cast<uint32_t>(hashsize);
+        LogPrintf("allocating hash table of %ld (%dMB) size\n", static_cast<long>(bytes), static_cast<int>(bytes >> 20));
+    }
+    return AllocateHashTables();
+}
+
 void OpenLog() {
     if (!logfile) return;
     char name[64];
@@ -107,6 +112,8 @@ void CloseLog() {
     if (logFile != nullptr) std::fclose(logFile);
     logFile = nullptr;
 }
+
+void LogText(const char* text) { LogPrintf("%s", text); }
 
 void LogPrintf(const char* format, ...) {
     va_list arguments;

@@ -1,10 +1,7 @@
 #include "driver/engine_state.h"
 
-std::atomic<int> nEngineMode = ENGINE_IDLE;
-std::atomic<int> nEngineCommand = COMMAND_NONE;
 int bDeferredCommand = 0;
 int nComputerSide = 0;
-Move bestMove;
 Move ponderMove;
 int bPost = 1;
 int bPonder = 0;
@@ -12,7 +9,6 @@ int bXboardMode = 0;
 int bComputerOpponent = 0;
 int bBookMove = 1;
 int nThinkTime = 1000;
-int nPollMask = 8191;
 int nTimeLeft = 0;
 int nFischerInc = 0;
 int nLevelMoves = 0;
@@ -20,6 +16,5 @@ int nMoveTime = 0;
 int nDepthLimit = 0;
 uint32_t nSearchStart = 0;
 uint32_t nPonderElapsed = 0;
-int nIterDepth = 0;
 int nLastScore = 0;
 int nResignCount = 0;

@@ -8,6 +8,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/book.h"
+#include "driver/book_move.h"
 #include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"

@@ -9,7 +9,6 @@
 #include "driver/settings.h"
 #include "driver/uci_output.h"
 #include "platform/platform.h"
-#include "search/report.h"
 #include "search/search.h"
 
 namespace {

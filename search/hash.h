@@ -44,6 +44,11 @@ static_assert(sizeof(EvalCacheEntry) == 8);
 
 constexpr uint32_t EVAL_CACHE_ENTRIES = 1u << 21;
 
+constexpr int ENTRIES_PER_MEGABYTE = 65536;   // 16-byte entries
+constexpr int DEFAULT_HASH_ENTRIES = 8388608;  // 128 MB
+// The transposition table's size in entries, for the next allocation.
+extern int hashsize;
+
 extern HashSlot* hashTable;
 extern uint32_t hashEntries;  // a power of two
 extern EvalCacheEntry* evalCache;

@@ -1,13 +1,12 @@
-// Start-up sizing of the tables, kept apart from the table operations so
-// that these need nothing of the driver's settings.
-#include "driver/settings.h"
+// Start-up sizing of the tables, kept apart from the table operations.
 #include "platform/platform.h"
 #include "search/hash.h"
+
+int hashsize = DEFAULT_HASH_ENTRIES;
 
 void* AllocateHashTables() {
     hashEntries = static_cast<uint32_t>(hashsize);
     const size_t bytes = sizeof(HashSlot) * hashEntries;
-    if (logfile) LogPrintf("allocating hash table of %ld (%dMB) size\n", static_cast<long>(bytes), static_cast<int>(bytes >> 20));
     hashTable = static_cast<HashSlot*>(AllocateTableMemory(bytes));
     evalCache = static_cast<EvalCacheEntry*>(AllocateTableMemory(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
     // The memory comes zero-filled, but the clear writes it once all the same:

@@ -201,7 +201,7 @@ int SearchLines(SearchThread& thread) {
     thread.rootLine = lastLines.lines[0];
     thread.previousLine = lastLines.lines[0];
     thread.previousScore = lastLines.scores[0];
-    ReportLines(lastLines.lines, lastLines.scores, lastLines.count);
+    searchReports.lines(lastLines.lines, lastLines.scores, lastLines.count);
     return lastLines.scores[0];
 }
 

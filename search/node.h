@@ -7,7 +7,7 @@
 
 #include "board/makemove.h"
 #include "board/position.h"
-#include "driver/engine_state.h"
+#include "search/control.h"
 #include "search/thread.h"
 #include "search/types.h"
 

@@ -1,11 +1,9 @@
-// The main thread's poll at a node: input, then the time test.
-#include "driver/clock.h"
-#include "driver/input.h"
+// The main thread's poll at a node: input and the time test, through the
+// driver's hook.
 #include "search/node.h"
 
 int PollAtNode(SearchThread& thread) {
-    PollCommandInput();
-    if (!TimeLeftToThink() && nEngineCommand != COMMAND_ABORT) {
+    if (searchPollHook != nullptr && !searchPollHook() && nEngineCommand != COMMAND_ABORT) {
         nEngineCommand = COMMAND_MOVE_NOW;
         return 1;
     }

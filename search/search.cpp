@@ -179,7 +179,7 @@ void ShowRootMove(SearchThread& thread, int score, int alpha, int beta) {
         annotation = "!";
         if (score < ROOT_FAIL_HIGH_LIMIT) thread.rootFailedHigh = 1;
     }
-    if (thread.isMain && thread.lineCount == 1) ReportNewBest(score, searchSide, annotation);
+    if (thread.isMain && thread.lineCount == 1) searchReports.newBest(score, searchSide, annotation);
 }
 
 // The node's result into the table. A root searched for a later line lacks
@@ -207,7 +207,7 @@ int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int 
             nextKey = KeyAfterMove(searchPosition, *next);
             PrefetchHash(nextKey);
         }
-        if (thread.searchPly == 0 && thread.isMain) ReportRootMove(move, i + 1);
+        if (thread.searchPly == 0 && thread.isMain) searchReports.rootMove(move, i + 1);
         PlaySearchMove(thread, move, moveKey);
         const int score = SearchChild(thread, move, i, count, depth, alpha, beta, inCheck, childLine);
         TakeBackSearchMove(thread, move);

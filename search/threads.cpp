@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/engine_state.h"
+#include "search/control.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/threads.h"

@@ -1,12 +1,8 @@
-// Start-up of the tablebase service from the settings, reported in the log.
-#include "driver/settings.h"
+// Start-up of the tablebase service from its settings.
 #include "tablebase/egtb.h"
 #include "tablebase/probe.h"
 
-namespace {
+int egtbcompressiontype = 4;
+char egtbfolder[EGTB_FOLDER_SIZE];
 
-void LogLine(const char* text) { LogPrintf("%s", text); }
-
-}  // namespace
-
-int egtbSelfTest() { return egtbStartService(egtbfolder, egtbcompressiontype, LogLine); }
+int egtbSelfTest(void (*log)(const char* line)) { return egtbStartService(egtbfolder, egtbcompressiontype, log); }

@@ -103,7 +103,7 @@ protected:
         WriteKeyFiles();
         if (tournament != nullptr) WriteFile("tourbook.bin", *tournament);
         if (main != nullptr) WriteFile("mainbook.bin", *main);
-        LoadBook();
+        LoadBook(FindEngineFile);
     }
 
     // The files shipped in data/, then LoadBook.
@@ -111,7 +111,7 @@ protected:
         for (const char* name : {"random1.bin", "random2.bin", "tourbook.bin", "mainbook.bin"}) {
             std::filesystem::copy_file(std::filesystem::path(BELVANE_SOURCE_DIR) / "data" / name, name);
         }
-        LoadBook();
+        LoadBook(FindEngineFile);
     }
 
     static void Probe(const std::string& fen, uint32_t random = 0) {

@@ -30,7 +30,7 @@ TEST_F(BookLimits, MissingOrShortKeyFilesMeanNoProbeAtAll) {
         else WriteFile(c.file, bytes);
         WriteFile("tourbook.bin", E4_E5);
         WriteFile("mainbook.bin", E4_E5);
-        LoadBook();
+        LoadBook(FindEngineFile);
         EXPECT_EQ(bookStatus, BOOK_STATUS_NO_KEY_FILE) << c.name;
         EXPECT_EQ(tournamentBook[0], BOOK_END_BYTE) << c.name;
         EXPECT_EQ(bookKeyTables[0][BOOK_WHITE_KING * BOOK_CELLS + 41], 0u) << c.name;

@@ -12,6 +12,7 @@
 
 #include "book/book.h"
 #include "book/files.h"
+#include "driver/files.h"
 #include "book/probe.h"
 #include "fuzz_support.h"
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile("tourbook.bin", rest, tournamentSize);
     fuzz::WriteFile("mainbook.bin", rest + tournamentSize, size_t(end - rest) - tournamentSize);
 
-    LoadBook();
+    LoadBook(FindEngineFile);
     std::memset(bookPositionText, 0, sizeof bookPositionText);
     std::memcpy(bookPositionText, data, textLength);
     ProbeBookWithRandom(random);

@@ -5,7 +5,9 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/fen.h"
 #include "book/book.h"
+#include "driver/book_move.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/settings.h"

@@ -8,6 +8,7 @@
 
 #include "board/fen.h"
 #include "book/book.h"
+#include "driver/book_move.h"
 #include "driver/engine_state.h"
 #include "driver/settings.h"
 #include "tests/book/book_fixture.h"

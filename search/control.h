@@ -1,0 +1,31 @@
+// The engine state that the driver and the search share: the mode and the
+// command every node tests, the poll interval, the iteration under way and
+// its best move.
+#pragma once
+
+#include <atomic>
+
+#include "board/position.h"
+
+constexpr int ENGINE_IDLE = 0;
+constexpr int ENGINE_THINKING = 1;
+constexpr int ENGINE_PONDERING = 2;
+constexpr int ENGINE_ANALYZING = 3;
+
+constexpr int COMMAND_NONE = 0;
+constexpr int COMMAND_MOVE_NOW = 1;
+constexpr int COMMAND_ABORT = 2;
+constexpr int COMMAND_PONDER = 3;
+
+// Written by the main thread; the search threads read them at every node.
+extern std::atomic<int> nEngineMode;
+extern std::atomic<int> nEngineCommand;
+extern int nPollMask;
+extern int nIterDepth;
+extern Move bestMove;
+
+// The main thread's poll, installed by the driver: reads the input that
+// waits and applies the time test; 1 while the search may go on. Without
+// one the search polls nothing.
+using SearchPollHook = int (*)();
+extern SearchPollHook searchPollHook;
