@@ -35,7 +35,28 @@ void PlacePiece(Position& position, int piece, int square) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Every rank written with single-digit runs fills exactly eight squares (a
+// rank with a two-digit run is counted by the placement itself).
+bool RanksFillTheBoard(const char* field) {
+    int squares = 0;
+    bool counted = true;
+    for (const char* c = field;; ++c) {
+        if (*c == '/' || *c == 0) {
+            if (counted && squares != 8) return false;
+            if (*c == 0) return true;
+            squares = 0;
+            counted = true;
+        } else if (IsDigit(c[0]) && IsDigit(c[1])) {
+            counted = false;
+            ++c;
+        } else {
+            squares += IsDigit(*c) ? *c - '0' : 1;
+        }
+    }
+}
+
 int ParsePlacement(const char* field, Position& position) {
+    if (!RanksFillTheBoard(field)) return -1;
     int row = 0;
     int file = 0;
     for (const char* c = field; *c != 0; ++c) {
@@ -162,11 +183,18 @@ int SetUpPosition(const char* text, Position& position) {
 }
 
 int IsReachablePosition(const Position& position, int sideToMove) {
+    constexpr int MOST_PIECES = 16;
+    constexpr int MOST_PAWNS = 8;
     int kings[2] = {0, 0};
+    int pieces[2] = {0, 0};
+    int pawns[2] = {0, 0};
     for (int square = 0; square < SCAN_END; square = NextSquare(square)) {
         int piece = position.cell[square];
         if (piece == 0) continue;
-        if (TypeOf(piece) == KING) ++kings[ColourOf(piece) == WHITE ? 0 : 1];
+        const int side = ColourOf(piece) == WHITE ? 0 : 1;
+        if (++pieces[side] > MOST_PIECES) return 0;
+        if (TypeOf(piece) == PAWN && ++pawns[side] > MOST_PAWNS) return 0;
+        if (TypeOf(piece) == KING) ++kings[side];
         bool backRank = RowOf(square) == 0 || RowOf(square) == 7;
         if (TypeOf(piece) == PAWN && backRank) return 0;
     }

@@ -17,8 +17,9 @@ int ParseFen(const char* text, Position& position, int32_t* fullMove);
 // key for nSideToMove and the check flag. Returns ParseFen's result.
 int SetUpPosition(const char* text, Position& position);
 
-// 1 when a game can reach the position: exactly one king of each colour, no
-// pawn on the first or last rank, and the side not to move not in check.
+// 1 when a game can reach the position: exactly one king of each colour, at
+// most 16 pieces and 8 pawns a side, no pawn on the first or last rank, and
+// the side not to move not in check.
 int IsReachablePosition(const Position& position, int sideToMove);
 
 // Writes the FEN of the record (side from nSideToMove) and returns buffer.

@@ -20,7 +20,7 @@ SearchLimits searchLimits = {1, 0, 0};
 namespace {
 
 constexpr int CLOCK_RESERVE_MS = 2000;
-constexpr uint32_t NODE_LIMIT_POLLS = 16;  // polls within a node limit at the least
+constexpr uint64_t NODE_LIMIT_POLLS = 16;  // polls within a node limit at the least
 constexpr int SMALLEST_POLL_MASK = 0x3F;
 constexpr int INCREMENT_SHARE = 900;  // 90 % of the increment, in ms per second
 constexpr int MS_PER_SECOND = 1000;
@@ -163,7 +163,7 @@ void SetMoveTime(int limit) {
 void PollForLimits() {
     if (searchLimits.nodes == 0) return;
     int mask = SMALLEST_POLL_MASK;
-    while (mask < nPollMask && uint32_t(mask) * 2 + 1 < searchLimits.nodes / NODE_LIMIT_POLLS) mask = mask * 2 + 1;
+    while (mask < nPollMask && uint64_t(mask) * 2 + 1 < searchLimits.nodes / NODE_LIMIT_POLLS) mask = mask * 2 + 1;
     nPollMask = std::min(nPollMask, mask);
 }
 

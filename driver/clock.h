@@ -8,7 +8,7 @@
 // there is none.
 struct SearchLimits {
     int clock;          // the budget comes from the clock, as "time" sets it
-    uint32_t nodes;     // stop once the threads have searched this many nodes
+    uint64_t nodes;     // stop once the threads have searched this many nodes
     int mateMoves;      // stop once a mate in this many moves is found
 };
 extern SearchLimits searchLimits;

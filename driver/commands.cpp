@@ -45,8 +45,7 @@ void StopThinkingOrPondering() {
 bool DeferWhileSearching(int command) {
     if (bDeferredCommand || Idle()) return false;
     if (Pondering()) TakeBackPonderMove();
-    nEngineCommand = command;
-    bDeferredCommand = 1;
+    DeferCommand(command);
     return true;
 }
 
@@ -149,20 +148,31 @@ void Sd() {
     PromptUnlessThinking();
 }
 
+// Pings that came while the engine thought on its own move, answered after it.
+constexpr int MOST_PENDING_PINGS = 32;
+char pendingPings[MOST_PENDING_PINGS][INPUT_LINE_SIZE];
+int pendingPingCount = 0;
+
+void Pong(const char* number) {
+    std::printf("pong %s\n", number);
+    std::fflush(stdout);
+    Acknowledge("ping");
+}
+
 // "pong N" once the commands before it are done. While the engine thinks on
-// its own move that is after the move: the line waits, and so do the lines
-// after it, until the search has ended. Pondering and analysis answer at once.
+// its own move that is after the move, but the commands after the ping go
+// on at once. Pondering and analysis answer at once.
 void Ping() {
     int number = 0;
     if (!ParseInteger(CommandArgument(), &number)) return RefuseCommand("ping needs a number");
     if (Thinking() && !bDeferredCommand) {
-        bDeferredCommand = 1;
+        // More pings than that wait in the queue, with the lines after them.
+        if (pendingPingCount == MOST_PENDING_PINGS) return HoldCommand();
+        std::snprintf(pendingPings[pendingPingCount++], INPUT_LINE_SIZE, "%s", CommandArgument());
         return;
     }
-    std::printf("pong %s\n", CommandArgument());
-    std::fflush(stdout);
+    Pong(CommandArgument());
     bDeferredCommand = 0;
-    Acknowledge("ping");
     PromptUnlessThinking();
 }
 
@@ -226,7 +236,13 @@ void Result() {
     HandleResult();
 }
 
-void Analyze() { HandleAnalyze(); }
+// A second "analyze" waits for the running analysis to end, and then
+// starts it afresh, with every thread.
+void Analyze() {
+    if (Analyzing() && DeferWhileSearching(COMMAND_ABORT)) return;
+    HandleAnalyze();
+    bDeferredCommand = 0;
+}
 
 void Update() {
     if (Analyzing()) std::printf("update command not implemented\n");
@@ -275,6 +291,11 @@ constexpr Command commands[] = {
 };
 
 }  // namespace
+
+void AnswerPendingPings() {
+    for (int i = 0; i < pendingPingCount; ++i) Pong(pendingPings[i]);
+    pendingPingCount = 0;
+}
 
 void HandleCommand() {
     LogPrintf("Handling Command %s\n", commandWord);

@@ -102,16 +102,6 @@ const Move* MatchMove(MoveList& list, const char* word) {
 
 namespace {
 
-// A word is shaped like a move when it starts with two square names, either
-// case ("e2e4", "E7E8Q", "e1d2+"): matching ignores what follows them.
-bool IsMoveShaped(const char* word) {
-    for (int i = 0; i < 4; i += 2) {
-        const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
-        if (file < 'a' || file > 'h' || word[i + 1] < '1' || word[i + 1] > '8') return false;
-    }
-    return true;
-}
-
 // The log keeps its line for every refused word; the controller reads an
 // "Illegal move" as a refused move, which it takes back, so a word that is no
 // move gets the protocol's "unknown command" instead.
@@ -128,6 +118,14 @@ void EndMoveRefusal() {
 }
 
 }  // namespace
+
+bool IsMoveShaped(const char* word) {
+    for (int i = 0; i < 4; i += 2) {
+        const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+        if (file < 'a' || file > 'h' || word[i + 1] < '1' || word[i + 1] > '8') return false;
+    }
+    return true;
+}
 
 void NewGame(Position& position) {
     ResetGame(position);
@@ -203,9 +201,7 @@ void HandleMove() {
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
     if (Analyzing() && !bDeferredCommand) {
         nComputerSide = 0;
-        nEngineCommand = COMMAND_MOVE_NOW;
-        bDeferredCommand = 1;
-        return;
+        return DeferCommand(COMMAND_MOVE_NOW);
     }
     LogPrintf("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
               nEngineMode.load(), nEngineCommand.load());

@@ -14,6 +14,9 @@ int GameRecordFull();
 
 // The number of legal moves of the game position's side to move.
 int CountLegalMoves();
+// A word is shaped like a move when it starts with two square names, either
+// case ("e2e4", "E7E8Q", "e1d2+"): matching ignores what follows them.
+bool IsMoveShaped(const char* word);
 // The first legal move of the game position whose text starts word,
 // ignoring case (list receives the legal moves); null when none does.
 const Move* MatchMove(MoveList& list, const char* word);

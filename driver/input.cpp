@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "driver/engine_state.h"
+#include "driver/input_queue.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
 #include "platform/platform.h"
@@ -33,24 +34,28 @@ int TakeCommandWord(const char* line) {
     return 1;
 }
 
-bool EndsLine(const char* piece) {
-    const size_t length = std::strlen(piece);
-    return length > 0 && piece[length - 1] == '\n';
+// xboard lines are read in pieces of at most 255 characters; UCI lines hold
+// whole games ("position startpos moves ..."), and a longer one is dropped:
+// a cut "position" command would set up another position.
+LineRule CurrentLineRule() { return bUciMode ? LineRule{UCI_LINE_SIZE, 0} : LineRule{INPUT_LINE_SIZE, 1}; }
+
+// Takes the line at the head of the queue into the dialect's line and
+// commandWord; 1 when it holds a command word.
+int TakeQueuedLine() {
+    char* line = bUciMode ? uciLine : inputLine;
+    const size_t size = bUciMode ? sizeof uciLine : sizeof inputLine;
+    std::snprintf(line, size, "%s", InputQueueHead());
+    DropInputQueueHead();
+    return TakeCommandWord(line);
 }
 
-// A whole UCI line. A longer one is read to its end and dropped: a cut
-// "position" command would set up another position.
-int ReadUciLine() {
-    if (!StdinReadLine(uciLine, UCI_LINE_SIZE)) return -1;
-    if (std::strlen(uciLine) < UCI_LINE_SIZE - 1 || EndsLine(uciLine)) return TakeCommandWord(uciLine);
-    do {
-        if (!StdinReadLine(uciLine, UCI_LINE_SIZE)) return -1;
-    } while (!EndsLine(uciLine));
-    LogPrintf("> Received a line longer than %d characters, dropped\n", UCI_LINE_SIZE - 1);
-    std::printf("info string line longer than %d characters ignored\n", UCI_LINE_SIZE - 1);
-    uciLine[0] = 0;
-    return 0;
+// The end of input ends the engine as "quit" does.
+void EndOfInput() {
+    if (bUciMode) UciQuit();
+    else QuitEngine();
 }
+
+bool SearchStopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
 
 }  // namespace
 
@@ -59,14 +64,18 @@ void SetupConsole() {
     IgnoreInterrupt();
 }
 
-int InputPending() { return StdinLinePending((bUciMode ? UCI_LINE_SIZE : INPUT_LINE_SIZE) - 1); }
+void HandleQueuedLine() {
+    if (TakeQueuedLine()) DispatchCommand();
+}
 
-int ReadLine(int mayBlock) {
-    if (!mayBlock && !InputPending()) return 0;
-    if (bUciMode) return ReadUciLine();
-    if (!StdinReadLine(inputLine, INPUT_LINE_SIZE)) return -1;
-    // An empty line, or one of blanks only, carries no command.
-    return TakeCommandWord(inputLine);
+void HoldCommand() {
+    bDeferredCommand = 1;
+    ReturnToInputQueue();
+}
+
+void DeferCommand(int command) {
+    nEngineCommand = command;
+    HoldCommand();
 }
 
 void DispatchCommand() {
@@ -119,18 +128,21 @@ void NotHandledWhileBusy() {
 }
 
 void ReadAndDispatch() {
-    const int result = ReadLine(1);
-    // The end of input ends the engine as "quit" does.
-    if (result < 0) {
-        if (bUciMode) UciQuit();
-        else QuitEngine();
-    }
-    if (result > 0) DispatchCommand();
+    if (!AwaitInputLine(CurrentLineRule())) EndOfInput();
+    if (InputQueueHead() != nullptr) HandleQueuedLine();
 }
 
 void PollCommandInput() {
-    // Lines after a command put off until the search ends wait their turn.
-    if (!bDeferredCommand && InputPending()) ReadAndDispatch();
+    // Once a command waits for the search to end, or the search is being
+    // stopped, the lines after it wait their turn in the main loop.
+    while (!bDeferredCommand && !SearchStopping()) {
+        FillInputQueue(CurrentLineRule());
+        if (InputQueueHead() == nullptr) {
+            if (InputEnded()) EndOfInput();
+            return;
+        }
+        while (!bDeferredCommand && !SearchStopping() && InputQueueHead() != nullptr) HandleQueuedLine();
+    }
 }
 
 void QuitEngine() {

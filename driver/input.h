@@ -1,6 +1,8 @@
 // Command input and dispatch.
 #pragma once
 
+#include "driver/input_queue.h"
+
 // Lines are read in pieces of at most INPUT_WORD_WIDTH characters; INPUT_WORD
 // is the scanf conversion of one word of such a line ("%255s").
 #define INPUT_WORD_WIDTH 255
@@ -11,7 +13,7 @@ constexpr int INPUT_LINE_SIZE = INPUT_WORD_WIDTH + 1;
 
 // UCI lines hold whole games ("position startpos moves ..."), so they are
 // read whole up to this size; a longer one is dropped.
-constexpr int UCI_LINE_SIZE = 16384;
+constexpr int UCI_LINE_SIZE = INPUT_QUEUE_LINE_SIZE;
 
 extern char inputLine[INPUT_LINE_SIZE];
 extern char uciLine[UCI_LINE_SIZE];
@@ -20,12 +22,18 @@ extern char commandWord[INPUT_LINE_SIZE];
 extern int bUciMode;
 
 void SetupConsole();
-// Non-zero when a line can be read without blocking.
-int InputPending();
-// 1 when a line with a command word was read (into uciLine in UCI mode,
-// else inputLine), 0 when nothing was read or the line was empty or too
-// long, -1 at the end of input.
-int ReadLine(int mayBlock);
+// Takes the line at the head of the input queue (into uciLine in UCI mode,
+// else inputLine) and dispatches it when it holds a command word.
+void HandleQueuedLine();
+// Puts the command just taken off until the running search has unwound:
+// the search stops with command, and the line goes back to the head of
+// the queue for the main loop.
+void DeferCommand(int command);
+// Puts the command just taken back at the head of the queue, to be handled
+// after the search, without stopping it; the lines after it wait too.
+void HoldCommand();
+// Answers the pings that came while the engine thought on its move.
+void AnswerPendingPings();
 void ShowPrompt();
 // The xboard command table.
 void HandleCommand();
@@ -41,10 +49,12 @@ int ParseInteger(const char* text, int* value);
 // Answers the command in inputLine with "Error (reason): LINE", to the log
 // and to standard output.
 void RefuseCommand(const char* reason);
-// Reads one line, blocking, and dispatches it.
+// Handles the line at the head of the input queue, reading one first,
+// blocking, when none waits.
 void ReadAndDispatch();
-// The search's poll: reads and dispatches one waiting line, if any; none
-// while a command waits for the search to end.
+// The search's poll: reads every waiting line into the input queue and
+// handles them in order, until one must wait for the search to end or the
+// search is being stopped.
 void PollCommandInput();
 // "quit": frees the tables, closes the log, shuts the tablebases down, exits 0.
 [[noreturn]] void QuitEngine();

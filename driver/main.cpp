@@ -55,7 +55,7 @@ void InstallSearchHooks() {
         } else if (nComputerSide == nSideToMove) {
             ThinkSequence();
         }
-        if (bDeferredCommand) DispatchCommand();
+        while (bDeferredCommand) HandleQueuedLine();
         if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nComputerSide == nSideToMove) {
             continue;
         }

@@ -110,6 +110,8 @@ void HandleExit() {
 }
 
 void WaitForCommand(const char* message) {
+    // The main thread has stopped iterating: the helpers stop too.
+    StopHelpers();
     while (nEngineCommand != COMMAND_ABORT && nEngineCommand != COMMAND_MOVE_NOW && nEngineMode != ENGINE_THINKING) {
         if (!bUciMode) Announce("%s", message);
         ReadAndDispatch();

@@ -111,7 +111,7 @@ void PrepareLevelSearch() {
     levelSearch = true;
     savedLines = multiPv;
     multiPv = std::max(multiPv, play.lines);
-    searchLimits.nodes = searchLimits.nodes > 0 ? std::min(searchLimits.nodes, play.nodes) : play.nodes;
+    searchLimits.nodes = searchLimits.nodes > 0 ? std::min<uint64_t>(searchLimits.nodes, play.nodes) : play.nodes;
     PollForLimits();
 }
 

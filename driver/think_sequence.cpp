@@ -72,7 +72,7 @@ void ResetSearchClock() {
     SearchThread& search = MainThread();
     search.iterationScore = SCORE_NONE;
     search.previousScore = SCORE_NONE;
-    search.nodeCount = 0;
+    ResetNodeCount(search);
 }
 
 // Step 5: one SearchIteration per depth until a stop rule holds.
@@ -135,7 +135,7 @@ int EnsureMoveToPlay() {
     PvLine& rootLine = MainThread().rootLine;
     if (rootLine.count > 0) return 1;
     MoveList list;
-    int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
+    const int count = KeepRootMoves(MainThread(), list, GenerateMoves(gamePosition, nSideToMove, 0, list));
     if (count == 0) return 0;
     bestMove = list.moves[RootFirstMove(list, count)];
     rootLine.moves[0] = bestMove;
@@ -215,6 +215,7 @@ void ThinkSequence() {
     bool played = !PlayFromBook() && SearchAndPlay();
     LogPrintf("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode.load(),
               nEngineCommand.load());
+    AnswerPendingPings();
     // A command put off during the search runs first; it changes the game.
     if (played && !bDeferredCommand) PreparePonder();
     if (nEngineMode != ENGINE_ANALYZING && nEngineCommand != COMMAND_PONDER) Hold();

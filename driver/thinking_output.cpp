@@ -1,6 +1,7 @@
 // Thinking lines and the kibitz of the final line.
 #include "driver/thinking_output.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "board/movegen.h"
@@ -41,7 +42,8 @@ void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFl
     if (nEngineMode == ENGINE_ANALYZING && side == BLACK) score = -score;
     char line[THINKING_LINE_SIZE];
     int centiseconds = static_cast<int>((TickCount() - nSearchStart) / 10);
-    int length = std::snprintf(line, sizeof line, "%2d %5d %6d %9u ", nIterDepth, score, centiseconds, SearchedNodes());
+    int length = std::snprintf(line, sizeof line, "%2d %5d %6d %9" PRIu64 " ", nIterDepth, score, centiseconds,
+                               SearchedNodes());
     char text[MOVE_TEXT_SIZE];
     if (nEngineMode == ENGINE_PONDERING) {
         Append(line, &length, "(");

@@ -148,9 +148,13 @@ void PositionCommand() {
 
 // ---------------------------------------------------------------- go
 
+// A clock that go did not give.
+constexpr int NO_CLOCK = INT_MIN;
+
 struct GoLimits {
-    int whiteTime = -1;  // -1 when not given
-    int blackTime = -1;
+    // A clock at or below 0 moves at once; the least int is taken as -INT_MAX.
+    int whiteTime = NO_CLOCK;
+    int blackTime = NO_CLOCK;
     int whiteIncrement = 0;
     int blackIncrement = 0;
     int movesToGo = 0;
@@ -160,21 +164,30 @@ struct GoLimits {
     int moveTime = 0;
     bool infinite = false;
     bool ponder = false;
+    bool malformed = false;  // a field without its number
 };
 
 int TimeToMove(const GoLimits& go) { return nSideToMove == WHITE ? go.whiteTime : go.blackTime; }
 int IncrementToMove(const GoLimits& go) { return nSideToMove == WHITE ? go.whiteIncrement : go.blackIncrement; }
-bool ClockLimit(const GoLimits& go) { return TimeToMove(go) >= 0; }
+bool ClockLimit(const GoLimits& go) { return TimeToMove(go) != NO_CLOCK; }
 
-// The listed moves that are legal in the game position.
+bool Listed(const Move& move) {
+    for (int i = 0; i < rootSearchMoves.count; ++i) {
+        if (rootSearchMoves.moves[i] == move) return true;
+    }
+    return false;
+}
+
+// The listed moves that are legal in the game position, each once; the
+// list ends at the first word that is shaped like no move.
 void ReadSearchMoves(Tokens& tokens, char** next) {
     rootSearchMoves.count = 0;
     char* token;
-    while ((token = tokens.Next()) != nullptr) {
+    while ((token = tokens.Next()) != nullptr && IsMoveShaped(token)) {
         MoveList list;
         const Move* match = MatchMove(list, token);
-        if (match == nullptr) break;
-        rootSearchMoves.moves[rootSearchMoves.count++] = *match;
+        if (match == nullptr) Report("searchmoves %s: no legal move, ignored", token);
+        else if (!Listed(*match)) rootSearchMoves.moves[rootSearchMoves.count++] = *match;
     }
     *next = token;
 }
@@ -189,7 +202,7 @@ struct NumberField {
 };
 
 constexpr NumberField goFields[] = {
-    {"wtime", INT_MIN, INT_MAX, &GoLimits::whiteTime},  {"btime", INT_MIN, INT_MAX, &GoLimits::blackTime},
+    {"wtime", -INT_MAX, INT_MAX, &GoLimits::whiteTime}, {"btime", -INT_MAX, INT_MAX, &GoLimits::blackTime},
     {"winc", 0, INT_MAX, &GoLimits::whiteIncrement},    {"binc", 0, INT_MAX, &GoLimits::blackIncrement},
     {"movestogo", 0, INT_MAX, &GoLimits::movesToGo},    {"depth", 1, MAX_PLY, &GoLimits::depth},
     {"nodes", 1, INT_MAX, &GoLimits::nodes},            {"mate", 1, MAX_PLY, &GoLimits::mate},
@@ -201,8 +214,12 @@ int ReadGoField(const char* name, Tokens& tokens, GoLimits& go) {
     for (const NumberField& field : goFields) {
         if (std::strcmp(name, field.name) != 0) continue;
         long long value = 0;
-        if (ReadNumber(tokens.Next(), field.low, field.high, &value)) go.*field.value = static_cast<int>(value);
-        else Report("go %s: not a number, ignored", name);
+        if (ReadNumber(tokens.Next(), field.low, field.high, &value)) {
+            go.*field.value = static_cast<int>(value);
+        } else {
+            Report("go %s: not a number; the move is searched to depth 1", name);
+            go.malformed = true;
+        }
         return 1;
     }
     return 0;
@@ -223,20 +240,22 @@ GoLimits ReadGo() {
         else if (!ReadGoField(token, tokens, go)) Report("go %s: unknown, ignored", token);
         token = tokens.Next();
     }
+    // A malformed go searches to depth 1, never without a limit.
+    if (go.malformed) go.infinite = false;
     return go;
 }
 
 // The search's mode, clock and limits for go.
 void SetLimits(const GoLimits& go) {
-    searchLimits = {ClockLimit(go) ? 1 : 0, static_cast<uint32_t>(go.nodes), go.mate};
-    nDepthLimit = go.depth;
+    searchLimits = {ClockLimit(go) ? 1 : 0, static_cast<uint64_t>(go.nodes), go.mate};
+    nDepthLimit = go.malformed ? 1 : go.depth;
     if (go.mate > 0 && go.depth == 0) nDepthLimit = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
     nPollMask = ANALYSIS_POLL_MASK;
     nMoveTime = 0;
     if (ClockLimit(go)) SetClock(TimeToMove(go), IncrementToMove(go), go.movesToGo);
     if (go.moveTime > 0) SetMoveTime(go.moveTime);
     PollForLimits();
-    if (go.infinite) nEngineMode = ENGINE_ANALYZING;
+    if (go.infinite && !go.malformed) nEngineMode = ENGINE_ANALYZING;
     else if (go.ponder) nEngineMode = ENGINE_PONDERING;
     else nEngineMode = ENGINE_THINKING;
 }
@@ -373,9 +392,7 @@ void UciCommand() {
         if (std::strcmp(commandWord, command.word) != 0) continue;
         if (!command.whileSearching && Searching() && !bDeferredCommand) {
             // The search ends with its bestmove; the main loop then runs the command.
-            bDeferredCommand = 1;
-            nEngineCommand = COMMAND_MOVE_NOW;
-            return;
+            return DeferCommand(COMMAND_MOVE_NOW);
         }
         bDeferredCommand = 0;
         if (command.handler != nullptr) command.handler();

@@ -1,6 +1,7 @@
 // The UCI dialect's output: info lines from what the search reports.
 #include "driver/uci_output.h"
 
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
@@ -71,14 +72,14 @@ void UciInfo(const PvLine& line, int score, int multiPvIndex, const char* bound)
     char text[UCI_OUTPUT_SIZE];
     int length = 0;
     const uint32_t ms = SearchMilliseconds();
-    const uint32_t nodes = SearchedNodes();
-    const uint64_t perSecond = uint64_t{nodes} * 1000 / (ms > 0 ? ms : 1);
+    const uint64_t nodes = SearchedNodes();
+    const uint64_t perSecond = nodes * 1000 / (ms > 0 ? ms : 1);
     char scoreText[32];
     FormatUciScore(score, scoreText, sizeof scoreText);
     Append(text, &length, "info depth %d seldepth %d", nIterDepth, MainThread().selDepth);
     if (multiPvIndex > 0) Append(text, &length, " multipv %d", multiPvIndex);
-    Append(text, &length, " score %s%s nodes %u nps %llu time %u pv", scoreText, bound, nodes,
-           static_cast<unsigned long long>(perSecond), ms);
+    Append(text, &length, " score %s%s nodes %" PRIu64 " nps %" PRIu64 " time %u pv", scoreText, bound, nodes,
+           perSecond, ms);
     for (int i = 0; i < line.count; ++i) {
         char move[MOVE_TEXT_SIZE];
         Append(text, &length, " %s", UciMoveText(line.moves[i], move));

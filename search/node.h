@@ -17,9 +17,6 @@ int Search(SearchThread& thread, int depth, int alpha, int beta, PvLine& line, i
 // NO_SQUARE below a full-width node.
 int Quiesce(SearchThread& thread, int alpha, int beta, PvLine& line, int lastTo);
 
-// The root's legal moves that rootSearchMoves and the lines already found
-// in this iteration leave to the search (order kept); returns the count.
-int KeepRootMoves(const SearchThread& thread, MoveList& list, int count);
 
 // The static score of searchPosition: the evaluation cache's, else Evaluate.
 int LeafEvaluation(int alpha, int beta);
@@ -40,7 +37,10 @@ int PollAtNode(SearchThread& thread);
 inline int EnterNode(SearchThread& thread) {
     const uint32_t nodes = thread.nodeCount.load(std::memory_order_relaxed) + 1;
     thread.nodeCount.store(nodes, std::memory_order_relaxed);
-    if (thread.isMain && (nodes & static_cast<uint32_t>(nPollMask)) == 0) return PollAtNode(thread);
+    if ((nodes & static_cast<uint32_t>(nPollMask)) == 0) {
+        if (nodes == 0) thread.nodeWraps.fetch_add(1, std::memory_order_relaxed);
+        if (thread.isMain) return PollAtNode(thread);
+    }
     return SearchStopped(thread);
 }
 

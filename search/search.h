@@ -18,6 +18,10 @@ extern int multiPv;
 // Root moves the search may play; none listed: every legal move.
 extern MoveList rootSearchMoves;
 
+// The root's legal moves that rootSearchMoves and the lines already found
+// in this iteration leave to the search (order kept); returns the count.
+int KeepRootMoves(const SearchThread& thread, MoveList& list, int count);
+
 // The lines of the last iteration that searched several, best first.
 struct SearchedLines {
     int count;
@@ -48,5 +52,8 @@ void StartHelpers();
 void StopHelpers();
 // Ends the helper threads (before the process exits).
 void ShutDownSearchThreads();
-// Nodes searched since the search began, summed over the threads.
-uint32_t SearchedNodes();
+// Nodes searched since the search began, summed over the threads in 64
+// bits (each thread's own counter wraps at 2^32).
+uint64_t SearchedNodes();
+// Sets a thread's node count to 0.
+void ResetNodeCount(SearchThread& thread);

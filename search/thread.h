@@ -49,6 +49,8 @@ struct SearchThread {
     // Nodes since the search began; the main thread reads every thread's
     // count for the total.
     std::atomic<uint32_t> nodeCount;
+    // How often nodeCount has wrapped round since the search began.
+    std::atomic<uint32_t> nodeWraps;
     // The command this thread stops on: COMMAND_MOVE_NOW or COMMAND_ABORT
     // make every node return at once. The main thread's is nEngineCommand.
     const std::atomic<int>* command;

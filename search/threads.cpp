@@ -119,7 +119,7 @@ void StartHelpers() {
     if (helpers.empty()) return;
     CaptureRoot();
     helperCommand = COMMAND_NONE;
-    for (Helper& helper : helpers) helper.record->nodeCount = 0;
+    for (Helper& helper : helpers) ResetNodeCount(*helper.record);
     {
         std::lock_guard<std::mutex> lock(poolMutex);
         helpersSearching = static_cast<int>(helpers.size());
@@ -148,8 +148,27 @@ void ShutDownSearchThreads() {
     poolEnding = false;
 }
 
-uint32_t SearchedNodes() {
-    uint32_t nodes = MainThread().nodeCount.load(std::memory_order_relaxed);
-    for (const Helper& helper : helpers) nodes += helper.record->nodeCount.load(std::memory_order_relaxed);
+namespace {
+
+// A thread's nodes in 64 bits: its counter and how often it wrapped, read
+// again when it wrapped in between.
+uint64_t ThreadNodes(const SearchThread& thread) {
+    for (;;) {
+        const uint32_t wraps = thread.nodeWraps.load(std::memory_order_relaxed);
+        const uint32_t count = thread.nodeCount.load(std::memory_order_relaxed);
+        if (thread.nodeWraps.load(std::memory_order_relaxed) == wraps) return (uint64_t{wraps} << 32) | count;
+    }
+}
+
+}  // namespace
+
+void ResetNodeCount(SearchThread& thread) {
+    thread.nodeCount = 0;
+    thread.nodeWraps = 0;
+}
+
+uint64_t SearchedNodes() {
+    uint64_t nodes = ThreadNodes(MainThread());
+    for (const Helper& helper : helpers) nodes += ThreadNodes(*helper.record);
     return nodes;
 }

@@ -142,20 +142,20 @@ TEST(Handshake, AsPythonChessDoesIt) {
 }
 
 // "pong" comes once the commands before "ping" are done: after the move of a
-// think on the engine's own move (and the lines after the ping wait for it),
-// at once while analysing.
+// think on the engine's own move, at once while analysing. The lines after
+// the ping do not wait for the move: a "?" behind it moves at once.
 TEST(Ping, WhileThinkingIsAnsweredAfterTheMove) {
     EngineSession session(NO_LOG);
     session.Start();
-    for (const char* line : {"xboard", "new", "level 0 1 0", "time 3000", "go", "ping 9", "new", "ping 10"}) {
-        session.Send(line);
-    }
-    ASSERT_TRUE(session.WaitFor("pong 10\n", 20)) << session.output();
+    for (const char* line : {"xboard", "new", "st 20", "go"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("\n 3 ", 20)) << session.output();
+    for (const char* line : {"ping 7", "ping 8", "?"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("pong 8\n", 5)) << "the \"?\" behind the pings waited: " << session.output();
     const std::string& output = session.output();
-    size_t move = output.find("\nmove ");
-    ASSERT_NE(move, std::string::npos) << "the \"new\" after the ping did not stop the search: " << output;
-    EXPECT_LT(move, output.find("pong 9\n"));
-    EXPECT_LT(output.find("pong 9\n"), output.find("pong 10\n"));
+    const size_t move = output.find("\nmove ");
+    ASSERT_NE(move, std::string::npos) << output;
+    EXPECT_LT(move, output.find("pong 7\n"));
+    EXPECT_LT(output.find("pong 7\n"), output.find("pong 8\n"));
 }
 
 TEST(Ping, WhileAnalysingIsAnsweredAtOnce) {

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "setoption name Hash value lots", "setoption name Nonsense value 1", "setoption name Threads value 0",
                       "setoption name GaviotaTbPath value /no/such/folder", "setoption name GaviotaTbPath value <empty>",
                       "setoption name hash value 16  ", "setoption name Ponder value maybe", "isready"},
-                     "info string go wtime: not a number, ignored\n"
+                     "info string go wtime: not a number; the move is searched to depth 1\n"
                      "(info .*\n)+bestmove \\S+( ponder \\S+)?\n"
                      "info string unknown command frobnicate, ignored\n"
                      "info string position : neither startpos nor fen FEN\n"

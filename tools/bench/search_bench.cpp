@@ -30,7 +30,7 @@ constexpr int DEFAULT_DEPTH = 10;
 // without a legal move ends after its first iteration. Returns the nodes
 // of all threads.
 // Kept out of line so that profilers can measure the searches alone.
-[[gnu::noinline]] uint32_t SearchToDepth(int depth, int* score) {
+[[gnu::noinline]] uint64_t SearchToDepth(int depth, int* score) {
     nEngineMode = ENGINE_ANALYZING;
     nEngineCommand = COMMAND_NONE;
     nPollMask = -1;
@@ -78,14 +78,14 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
         int score = 0;
         const uint32_t start = TickCount();
         const uint32_t cpuStart = ProcessMilliseconds();
-        const uint32_t nodes = SearchToDepth(depth, &score);
+        const uint64_t nodes = SearchToDepth(depth, &score);
         const uint32_t ms = TickCount() - start;
         totalNodes += nodes;
         totalMs += ms;
         totalCpuMs += ProcessMilliseconds() - cpuStart;
         char moveText[MOVE_TEXT_SIZE] = "none";
         if (MainThread().rootLine.count > 0) MoveToText(bestMove, moveText, 0);
-        std::printf("%2d  %10" PRIu32 " nodes  %6" PRIu32 " ms  score %6d  best %s\n", index, nodes, ms, score, moveText);
+        std::printf("%2d  %10" PRIu64 " nodes  %6" PRIu32 " ms  score %6d  best %s\n", index, nodes, ms, score, moveText);
     }
     ShutDownSearchThreads();
     FreeHashTables();
