@@ -41,9 +41,11 @@ install(FILES packaging/belvane.eng DESTINATION ${plugin_dir}/xboard)
 install(FILES packaging/belvane.png DESTINATION ${plugin_dir}/logos)
 install(FILES packaging/copyright DESTINATION ${doc_dir})
 
-# The manual page and the changelog go in compressed the Debian way
-# (gzip -9n: no name or time stamp in the header); the tools' names are
-# links to the engine's page, which describes them.
+# The manual page and the changelog, dated by the release, go in compressed
+# the Debian way (gzip -9n: no name or time stamp in the header); the tools'
+# names are links to the engine's page, which describes them.
+include(packaging/release_date.cmake)
+belvane_release_date(BELVANE_RELEASE_DATE)
 configure_file(packaging/changelog.in ${packed}/changelog @ONLY)
 add_custom_command(OUTPUT ${packed}/belvane.6.gz ${packed}/changelog.gz
                    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/belvane.6 ${packed}/belvane.6
