@@ -31,6 +31,13 @@ foreach(program IN ITEMS belvane ${BELVANE_TOOLS})
   target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
 endforeach()
 install(TARGETS belvane ${BELVANE_TOOLS} RUNTIME DESTINATION ${games_dir})
+# The installed programs lose the compilers' .comment notes as Debian's own
+# stripping (dh_strip) removes them; CPack's strip keeps them.
+foreach(program IN ITEMS belvane ${BELVANE_TOOLS})
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${games_dir}/${program}\"
+                                COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 install(FILES data/Belvane.ini data/random1.bin data/random2.bin data/tourbook.bin data/mainbook.bin
         DESTINATION ${data_dir})
 # The same settings as the administrator's copy, which dpkg keeps as a
