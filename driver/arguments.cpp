@@ -5,6 +5,7 @@
 
 #include "driver/build_config.h"
 #include "driver/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ void PrintHelp() {
                 "  --version      print the version and exit\n"
                 "\n"
                 "Belvane.ini and each book are looked up in the working folder, then in\n"
-                "$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane), then in the data\n"
-                "folder. See belvane(6).\n",
-                BELVANE_DATA_FOLDER);
+                "$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane), then in\n"
+                "%s, then in the data folder. See belvane(6).\n",
+                BELVANE_DATA_FOLDER, BELVANE_ADMIN_FOLDER);
 }
 
 int UsageError(const char* message, const char* argument) {
@@ -58,6 +59,7 @@ int ReadArguments(int argc, char** argv) {
         const char* folder = DataFolderArgument(argc, argv, index);
         if (folder == nullptr) return UsageError("unknown argument ", argument);
         if (folder[0] == 0) return UsageError("--datadir needs a folder", "");
+        if (!IsDirectory(folder)) return UsageError("--datadir: no such folder: ", folder);
         dataFolder = folder;
     }
     return START_ENGINE;

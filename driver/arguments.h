@@ -5,7 +5,7 @@
 constexpr int START_ENGINE = -1;
 constexpr int EXIT_USAGE = 2;
 
-// Sets the data folder from --datadir; prints the help or the version and
-// returns 0, or prints a usage error to standard error and returns
-// EXIT_USAGE; otherwise returns START_ENGINE.
+// Sets the data folder from --datadir, which must name an existing folder;
+// prints the help or the version and returns 0, or prints a usage error to
+// standard error and returns EXIT_USAGE; otherwise returns START_ENGINE.
 int ReadArguments(int argc, char** argv);

@@ -6,6 +6,9 @@
 #include "driver/settings.h"
 
 const char* dataFolder = BELVANE_DATA_FOLDER;
+// BELVANE_ADMIN_FOLDER comes from the build, beside the installation's
+// other folders (packaging/package.cmake).
+const char* adminFolder = BELVANE_ADMIN_FOLDER;
 
 namespace {
 
@@ -35,9 +38,10 @@ int JoinPath(char path[PATH_SIZE], const char* folder, const char* name) {
 }
 
 // The folders searched, in order: the working folder, the user's folder
-// (null when there is no home folder) and the data folder.
+// (null when there is no home folder), the administrator's folder and the
+// data folder.
 constexpr int USER_FOLDER = 1;
-constexpr int FOLDER_COUNT = 3;
+constexpr int FOLDER_COUNT = 4;
 // The log's folder is one of the first two.
 constexpr int LOG_FOLDER_CHOICES = 2;
 
@@ -51,7 +55,8 @@ void ListSearchFolders(SearchFolders& folders) {
     int hasUser = UserConfigFolder(base) && JoinPath(folders.user, base, USER_FOLDER_NAME);
     folders.order[0] = WORKING_FOLDER;
     folders.order[USER_FOLDER] = hasUser ? folders.user : nullptr;
-    folders.order[2] = dataFolder;
+    folders.order[2] = adminFolder;
+    folders.order[3] = dataFolder;
 }
 
 }  // namespace
@@ -67,7 +72,7 @@ int FindEngineFile(const char* name, char path[PATH_SIZE]) {
     }
     JoinPath(path, WORKING_FOLDER, name);
     const char* user = folders.order[USER_FOLDER] != nullptr ? folders.user : "(no home folder)";
-    Report("missed %s in %s, %s, %s\n", name, WORKING_FOLDER, user, dataFolder);
+    Report("missed %s in %s, %s, %s, %s\n", name, WORKING_FOLDER, user, adminFolder, dataFolder);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Where the engine finds its files. Each file is looked up on its own: in
 // the working folder, then in the user's folder ($XDG_CONFIG_HOME/belvane,
-// by default ~/.config/belvane), then in the data folder (the installed
+// by default ~/.config/belvane), then in the administrator's folder
+// (/etc/belvane when installed), then in the data folder (the installed
 // books and settings, or the folder that --datadir names).
 #pragma once
 
@@ -10,6 +11,8 @@
 
 // The installed data folder, or the one --datadir names.
 extern const char* dataFolder;
+// The administrator's folder; only the tests point it elsewhere.
+extern const char* adminFolder;
 
 // Fills path with the first readable copy of name and returns 1; when there
 // is none, with the working folder's path, and returns 0.

@@ -1,5 +1,6 @@
-// The file lookup: working folder, user's folder, data folder, each file on
-// its own; the log's folder; the report of what was found.
+// The file lookup: working folder, user's folder, administrator's folder,
+// data folder, each file on its own; the log's folder; the report of what
+// was found.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,35 +21,41 @@ namespace {
 namespace fs = std::filesystem;
 
 // Folders below one temporary root: work/ (the working folder), home/,
-// config/ ($XDG_CONFIG_HOME, so the user's folder is config/belvane) and
-// data/ (the data folder).
+// config/ ($XDG_CONFIG_HOME, so the user's folder is config/belvane),
+// admin/ (the administrator's folder) and data/ (the data folder).
 class FileLookup : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/belvane-files-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
-        for (const char* folder : {"work", "home", "config/belvane", "data"}) fs::create_directories(root_ / folder);
+        for (const char* folder : {"work", "home", "config/belvane", "admin", "data"}) {
+            fs::create_directories(root_ / folder);
+        }
         home_ = std::make_unique<ScopedEnvironment>("HOME", (root_ / "home").c_str());
         configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (root_ / "config").c_str());
         previousFolder_ = fs::current_path();
         fs::current_path(root_ / "work");
         previousDataFolder_ = dataFolder;
+        previousAdminFolder_ = adminFolder;
         dataText_ = (root_ / "data").string();
+        adminText_ = (root_ / "admin").string();
         dataFolder = dataText_.c_str();
+        adminFolder = adminText_.c_str();
         ForgetReport();
     }
 
     void TearDown() override {
         ForgetReport();
         dataFolder = previousDataFolder_;
+        adminFolder = previousAdminFolder_;
         fs::current_path(previousFolder_);
         home_.reset();
         configHome_.reset();
         fs::remove_all(root_);
     }
 
-    // "work", "user" or "data".
+    // "work", "user", "admin" or "data".
     fs::path Folder(const std::string& name) const { return name == "user" ? root_ / "config/belvane" : root_ / name; }
     std::string UserFolder() const { return Folder("user").string(); }
     // The path the lookup gives for name in a folder: the working folder's is relative.
@@ -80,23 +87,28 @@ private:
     std::unique_ptr<ScopedEnvironment> configHome_;
     fs::path previousFolder_;
     const char* previousDataFolder_ = nullptr;
+    const char* previousAdminFolder_ = nullptr;
     std::string dataText_;
+    std::string adminText_;
 };
 
 TEST_F(FileLookup, TakesTheFirstFolderThatHoldsTheFile) {
     struct Case {
         const char* why;
-        std::vector<const char*> holders;  // "work", "user", "data"
+        std::vector<const char*> holders;  // "work", "user", "admin", "data"
         const char* expected;              // the folder whose copy is used; null: none
     } cases[] = {
-        {"all three", {"work", "user", "data"}, "work"},
-        {"user and data", {"user", "data"}, "user"},
+        {"all four", {"work", "user", "admin", "data"}, "work"},
+        {"user, admin and data", {"user", "admin", "data"}, "user"},
+        {"user and admin", {"user", "admin"}, "user"},
+        {"admin and data", {"admin", "data"}, "admin"},
         {"work and data", {"work", "data"}, "work"},
+        {"admin only", {"admin"}, "admin"},
         {"data only", {"data"}, "data"},
         {"none", {}, nullptr},
     };
     for (const Case& c : cases) {
-        for (const char* folder : {"work", "user", "data"}) fs::remove(Folder(folder) / "Belvane.ini");
+        for (const char* folder : {"work", "user", "admin", "data"}) fs::remove(Folder(folder) / "Belvane.ini");
         for (const char* folder : c.holders) Place(folder, "Belvane.ini");
         char path[PATH_SIZE];
         int found = FindEngineFile("Belvane.ini", path);
@@ -107,20 +119,24 @@ TEST_F(FileLookup, TakesTheFirstFolderThatHoldsTheFile) {
 
 TEST_F(FileLookup, LooksUpEachFileOnItsOwnAndReportsIt) {
     Place("user", "Belvane.ini");
+    Place("admin", "Belvane.ini");
     Place("work", "random1.bin");
+    Place("admin", "random2.bin");
     Place("data", "random2.bin");
     fs::create_directory(root_ / "work" / "mainbook.bin");  // a folder is not the file
+    fs::create_directory(root_ / "admin" / "mainbook.bin");
     Place("data", "mainbook.bin");
     char path[PATH_SIZE];
     for (const char* name : {"Belvane.ini", "random1.bin", "random2.bin", "tourbook.bin", "mainbook.bin"}) {
         FindEngineFile(name, path);
     }
     EXPECT_EQ(path, (root_ / "data/mainbook.bin").string());
+    const std::string admin = (root_ / "admin").string();
     const std::string data = (root_ / "data").string();
     EXPECT_EQ(Report(), "found Belvane.ini at " + UserFolder() + "/Belvane.ini\n"
                         "found random1.bin at ./random1.bin\n"
-                        "found random2.bin at " + data + "/random2.bin\n"
-                        "missed tourbook.bin in ., " + UserFolder() + ", " + data + "\n"
+                        "found random2.bin at " + admin + "/random2.bin\n"
+                        "missed tourbook.bin in ., " + UserFolder() + ", " + admin + ", " + data + "\n"
                         "found mainbook.bin at " + data + "/mainbook.bin\n");
     EXPECT_EQ(Report(), "");
 }

@@ -1,11 +1,17 @@
-// The command line and the file lookup through the real binary: the
-// options print and exit or set the data folder, and an engine started in
-// an empty folder finds its settings and books elsewhere.
+// The command line and the file lookup through the real binaries: the
+// options print and exit or set the data folder, an engine started in an
+// empty folder finds its settings and books elsewhere, and the tools print
+// their usage.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,16 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentsCase{"Version", {"--version"}, 0, VERSION_LINE, ""},
         ArgumentsCase{"Help", {"--help"}, 0, USAGE, ""},
-        ArgumentsCase{"DataFolderThenVersion", {"--datadir", "/srv/books", "--version"}, 0, VERSION_LINE, ""},
+        ArgumentsCase{"DataFolderThenVersion", {"--datadir", BELVANE_SOURCE_DIR "/data", "--version"}, 0, VERSION_LINE,
+                      ""},
         ArgumentsCase{"HelpBeforeABadArgument", {"--help", "--bogus"}, 0, USAGE, ""},
         ArgumentsCase{"Unknown", {"--bogus"}, 2, "", std::string("belvane: unknown argument --bogus\n") + USAGE},
         ArgumentsCase{"LongerOption", {"--datadirs=x"}, 2, "",
                       std::string("belvane: unknown argument --datadirs=x\n") + USAGE},
         ArgumentsCase{"NoFolder", {"--datadir"}, 2, "", std::string("belvane: --datadir needs a folder\n") + USAGE},
-        ArgumentsCase{"EmptyFolder", {"--datadir="}, 2, "", std::string("belvane: --datadir needs a folder\n") + USAGE}),
+        ArgumentsCase{"EmptyFolder", {"--datadir="}, 2, "", std::string("belvane: --datadir needs a folder\n") + USAGE},
+        ArgumentsCase{"MissingFolder", {"--datadir", "/nonexistent/belvane", "--version"}, 2, "",
+                      std::string("belvane: --datadir: no such folder: /nonexistent/belvane\n") + USAGE},
+        ArgumentsCase{"FileForAFolder", {"--datadir=" BELVANE_SOURCE_DIR "/data/Belvane.ini"}, 2, "",
+                      std::string("belvane: --datadir: no such folder: " BELVANE_SOURCE_DIR "/data/Belvane.ini\n") +
+                          USAGE}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(CommandLineHelp, NamesTheDataFolderAndTheLookupOrder) {
+TEST(CommandLineHelp, NamesTheFoldersAndTheLookupOrder) {
     EngineSession session(nullptr);
     session.SetArguments({"--help"});
     session.Start();
@@ -70,7 +82,12 @@ TEST(CommandLineHelp, NamesTheDataFolderAndTheLookupOrder) {
     EXPECT_GT(dataFolder.size(), std::strlen("/share/games/belvane")) << dataFolder;
     EXPECT_TRUE(dataFolder.ends_with("/share/games/belvane")) << dataFolder;
     EXPECT_NE(help.find(dataFolder), std::string::npos) << help;
-    EXPECT_NE(help.find("working folder, then in\n$XDG_CONFIG_HOME/belvane"), std::string::npos) << help;
+    const std::string adminFolder = BELVANE_ADMIN_FOLDER;
+    EXPECT_TRUE(adminFolder.ends_with("/etc/belvane")) << adminFolder;
+    EXPECT_NE(help.find("working folder, then in\n$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane), then in\n" +
+                        adminFolder + ", then in the data folder."),
+              std::string::npos)
+        << help;
 }
 
 // A folder of the session's home holding copies of the shipped books.
@@ -128,12 +145,77 @@ TEST(EngineFiles, LogListsWhatWasMissedAndNothingReachesStandardOutput) {
     EXPECT_NE(log.find("\nallocating hash table"), std::string::npos) << log;
     EXPECT_LT(log.find("\nallocating hash table"), log.find("\nfound Belvane.ini at ./Belvane.ini\n")) << log;
     for (const char* name : BOOK_FILES) {
-        EXPECT_NE(log.find(std::string("missed ") + name + " in ., " + session.UserFolder() + ", " + empty + "\n"),
+        EXPECT_NE(log.find(std::string("missed ") + name + " in ., " + session.UserFolder() + ", " +
+                           BELVANE_ADMIN_FOLDER + ", " + empty + "\n"),
                   std::string::npos)
             << log;
     }
     EXPECT_EQ(session.output().find("missed"), std::string::npos) << session.output();
     EXPECT_EQ(session.output().find("kibitz"), std::string::npos) << session.output();
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct ToolRun {
+    int status;  // -1 when the tool did not run or did not exit
+    std::string output;
+    std::string errors;
+};
+
+// Runs build/TOOL with the arguments and no input, in a temporary folder.
+ToolRun RunTool(const std::string& tool, std::vector<std::string> arguments) {
+    char pattern[] = "/tmp/belvane-e2e-tool-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return {-1, "", "mkdtemp failed"};
+    const std::string folder = pattern;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string path = std::string(BELVANE_BINARY_DIR) + "/" + tool;
+    std::vector<char*> argv = {path.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = 0;
+    bool exited = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
+                  waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+    posix_spawn_file_actions_destroy(&actions);
+    ToolRun run{exited ? WEXITSTATUS(status) : -1, ReadText(folder + "/stdout"), ReadText(folder + "/stderr")};
+    fs::remove_all(folder);
+    return run;
+}
+
+// --help alone prints the usage to standard output and succeeds; no
+// arguments or a wrong one print the same usage to standard error and
+// exit with status 2.
+TEST(ToolUsage, HelpGoesToStandardOutputAndWrongUseToStandardError) {
+    struct Case {
+        const char* tool;
+        const char* usageStart;
+        const char* wrongArgument;
+    } cases[] = {
+        {"belvane-book", "usage: belvane-book LINES OUTPUT-FOLDER\n", "lines.txt"},
+        {"belvane-bench", "usage: belvane-bench MODE [arguments]\nmodes:\n", "--bogus"},
+    };
+    for (const Case& c : cases) {
+        ToolRun help = RunTool(c.tool, {"--help"});
+        EXPECT_EQ(help.status, 0) << c.tool << ": " << help.errors;
+        EXPECT_TRUE(help.output.starts_with(c.usageStart)) << c.tool << ": " << help.output;
+        EXPECT_EQ(help.errors, "") << c.tool;
+        for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, {c.wrongArgument}}) {
+            ToolRun run = RunTool(c.tool, wrong);
+            EXPECT_EQ(run.status, 2) << c.tool << " " << wrong.size();
+            EXPECT_EQ(run.output, "") << c.tool << " " << wrong.size();
+            EXPECT_EQ(run.errors, help.output) << c.tool << " " << wrong.size();
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // belvane-bench MODE [arguments]: runs one benchmark mode.
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "tools/bench/bench.h"
@@ -11,6 +12,11 @@ std::map<std::string, BenchMode>& Modes() {
     return modes;
 }
 
+void PrintUsage(FILE* stream) {
+    std::fprintf(stream, "usage: belvane-bench MODE [arguments]\nmodes:\n");
+    for (const auto& [name, mode] : Modes()) std::fprintf(stream, "  %s %s\n", name.c_str(), mode.usage.c_str());
+}
+
 }  // namespace
 
 int RegisterBenchMode(BenchMode mode) {
@@ -20,9 +26,12 @@ int RegisterBenchMode(BenchMode mode) {
 }
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc < 2 || Modes().count(argv[1]) == 0) {
-        std::fprintf(stderr, "usage: belvane-bench MODE [arguments]\nmodes:\n");
-        for (const auto& [name, mode] : Modes()) std::fprintf(stderr, "  %s %s\n", name.c_str(), mode.usage.c_str());
+        PrintUsage(stderr);
         return 2;
     }
     std::vector<std::string> arguments(argv + 2, argv + argc);

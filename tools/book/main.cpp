@@ -2,6 +2,7 @@
 // tourbook.bin and mainbook.bin from opening lines in coordinate notation,
 // one game a line. The rule for playable moves is in book/builder.h.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "book/builder.h"
 
 namespace {
+
+constexpr char USAGE[] = "usage: belvane-book LINES OUTPUT-FOLDER\n";
 
 int ReadLines(const char* path, std::vector<OpeningLine>& lines) {
     std::ifstream input(path);
@@ -47,8 +50,12 @@ int WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s", USAGE);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: belvane-book LINES OUTPUT-FOLDER\n");
+        std::fprintf(stderr, "%s", USAGE);
         return 2;
     }
     std::vector<OpeningLine> lines;
