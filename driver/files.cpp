@@ -6,8 +6,6 @@
 #include "driver/settings.h"
 
 const char* dataFolder = BELVANE_DATA_FOLDER;
-// BELVANE_ADMIN_FOLDER comes from the build, beside the installation's
-// other folders (packaging/package.cmake).
 const char* adminFolder = BELVANE_ADMIN_FOLDER;
 
 namespace {

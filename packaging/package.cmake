@@ -8,8 +8,6 @@
 
 # The administrator's settings folder, searched after the user's folder and
 # before the data folder (with prefix /usr: /etc/belvane).
-set(BELVANE_ADMIN_FOLDER ${CMAKE_INSTALL_FULL_SYSCONFDIR}/belvane)
-target_compile_definitions(belvane_core PUBLIC BELVANE_ADMIN_FOLDER="${BELVANE_ADMIN_FOLDER}")
 
 if(NOT TARGET belvane)
   return()
