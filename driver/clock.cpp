@@ -15,7 +15,8 @@
 #include "platform/platform.h"
 #include "search/search.h"
 
-SearchLimits searchLimits = {1, 0, 0};
+SearchLimits searchLimits = {1, 0, 0, 1, {}};
+int clockSeen = 0;
 
 namespace {
 
@@ -87,6 +88,7 @@ int RemainingAfterReserve(int64_t clockMs) {
 
 // The budget of the coming move from the clock; a time a move replaces it.
 void SetBudget(int remaining, int64_t movesToGo) {
+    clockSeen = 1;
     nTimeLeft = remaining;
     nThinkTime = nMoveTime > 0 ? nMoveTime : BudgetForClock(remaining, movesToGo);
     nPollMask = PollMaskForBudget(nThinkTime);
@@ -174,7 +176,8 @@ int TimeLeftToThink() {
     // A time a move ("st", "movetime") is a hard limit: no running on, whatever the clock says.
     if (nMoveTime > 0) return elapsed < static_cast<uint32_t>(nMoveTime) ? 1 : 0;
     if (!searchLimits.clock) return 1;
-    if (elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;
+    // Until a clock comes, the budget is nThinkTime and nothing else.
+    if (clockSeen && elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;
     if (elapsed < static_cast<uint32_t>(nThinkTime)) return 1;
     const SearchThread& search = MainThread();
     if (search.rootFailedLow || search.rootFailedHigh) return 1;

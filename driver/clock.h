@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
-// Limits of a search beyond the clock, "st" and "sd" (UCI "go"); 0 where
-// there is none.
-struct SearchLimits {
-    int clock;          // the budget comes from the clock, as "time" sets it
-    uint64_t nodes;     // stop once the threads have searched this many nodes
-    int mateMoves;      // stop once a mate in this many moves is found
-};
+#include "search/limits.h"
+
+// A clock has come ("time", or a UCI "go" with one) since start-up; until
+// then the clock's hard limit does not hold.
+extern int clockSeen;
+// The limits of the coming or running search.
 extern SearchLimits searchLimits;
 
 void HandleLevel();

@@ -35,7 +35,7 @@ void PromptUnlessAnalyzing() {
     if (!Analyzing()) ShowPrompt();
 }
 
-// Everything a new game resets, without the hello kibitz.
+// Everything a new game resets.
 void ResetGame(Position& position) {
     std::memset(&position, 0, sizeof position);
     hashAge = 0;
@@ -127,8 +127,9 @@ bool IsMoveShaped(const char* word) {
     return true;
 }
 
-void NewGame(Position& position) {
-    ResetGame(position);
+void NewGame(Position& position) { ResetGame(position); }
+
+void GreetOpponent() {
     if (kibitz) {
         std::printf("tellics kibitz Hello, this is Belvane, a fledgling chess engine that plays around 2000 ELO. "
                     "Thanks for playing!\n");
@@ -165,6 +166,7 @@ int SetUpGame(const char* fen) {
 
 void HandleNew() {
     NewGame(gamePosition);
+    GreetOpponent();
     nFischerInc = 0;
     nDepthLimit = 0;
     nComputerSide = BLACK;

@@ -5,6 +5,9 @@
 
 // Start position, cleared history, search tables and per-game flags.
 void NewGame(Position& position);
+// The hello kibitz of a new game, for chess servers (xboard only: UCI has no
+// such command).
+void GreetOpponent();
 // Records a move that MakeMove has just played on gamePosition. Returns 0
 // when the game record is full (the move is then not recorded).
 int RecordMove(Move& move);

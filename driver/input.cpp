@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "driver/engine_state.h"
+#include "driver/game.h"
 #include "driver/input_queue.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
@@ -82,6 +83,9 @@ void DispatchCommand() {
     if (!bCommandSeen && std::strcmp(commandWord, "uci") == 0) {
         bUciMode = 1;
         std::snprintf(uciLine, sizeof uciLine, "%s", inputLine);
+    } else if (!bCommandSeen) {
+        // The start-up game's hello, once the run is known to speak xboard.
+        GreetOpponent();
     }
     bCommandSeen = 1;
     if (bUciMode) UciCommand();

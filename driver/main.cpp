@@ -25,7 +25,9 @@ void PrintBanner() {
     std::printf("#--------------------------------#\n");
     std::printf("# %s - %9s #\n", VERSION_LABEL, "(4/24/11)");
     std::printf("# %-30s #\n", "xboard protocol chess engine");
-    std::printf("# 32-bit version                 #\n");
+    char wordSize[32];
+    std::snprintf(wordSize, sizeof wordSize, "%d-bit version", static_cast<int>(sizeof(void*) * 8));
+    std::printf("# %-30s #\n", wordSize);
     std::printf("# %-30s #\n", "Gaviota tablebases, own books");
     std::printf("#--------------------------------#\n\n");
 }

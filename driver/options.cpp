@@ -11,6 +11,7 @@
 #include "tablebase/egtb.h"
 
 int bOwnBook = 1;
+int multiPv = 1;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 // The engine plays from its own book; on at start-up.
 extern int bOwnBook;
+// The lines each search looks for (MultiPV); 1 at start-up.
+extern int multiPv;
 
 // The setters that can refuse return 1 when they took the value and 0 when
 // they refused it; a refused value changes nothing.

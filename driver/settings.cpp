@@ -104,12 +104,20 @@ void OpenLog() {
         logfile = 0;
         return;
     }
+    // Each line goes to the file as it is written: a kill loses nothing.
+    std::setvbuf(logFile, nullptr, _IOLBF, 0);
     LogPrintf("log=%d, kibitz=%d, resign=%d, hashsize=%d, egtbcomp=%d, egtbfolder=%s\n", logfile, kibitz, resign,
               hashsize, egtbcompressiontype, egtbfolder);
 }
 
 void CloseLog() {
-    if (logFile != nullptr) std::fclose(logFile);
+    if (logFile == nullptr) return;
+    // The last line ends with a line feed, even one that was written without.
+    if (std::fseek(logFile, -1, SEEK_END) == 0 && std::fgetc(logFile) != '\n') {
+        std::fseek(logFile, 0, SEEK_END);
+        std::fputc('\n', logFile);
+    }
+    std::fclose(logFile);
     logFile = nullptr;
 }
 

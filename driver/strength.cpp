@@ -46,9 +46,8 @@ constexpr int LEVEL_ROWS = sizeof levelTable / sizeof levelTable[0];
 constexpr int ABSURD_LOSS = 250;
 
 uint64_t generatorState = 1;
-// The search under way is a level's, and the lines the front end asked for.
+// The search under way is a level's.
 bool levelSearch = false;
-int savedLines = 1;
 
 // splitmix64: small, and the same sequence for the same seed everywhere.
 uint64_t NextRandom() {
@@ -109,8 +108,7 @@ void PrepareLevelSearch() {
     if (!bLimitStrength) return;
     const LevelPlay play = PlayOfLevel(nStrengthElo);
     levelSearch = true;
-    savedLines = multiPv;
-    multiPv = std::max(multiPv, play.lines);
+    searchLimits.lines = std::max(searchLimits.lines, play.lines);
     searchLimits.nodes = searchLimits.nodes > 0 ? std::min<uint64_t>(searchLimits.nodes, play.nodes) : play.nodes;
     PollForLimits();
 }
@@ -129,6 +127,5 @@ int ChooseLevelMove(int score) {
 void EndLevelSearch() {
     if (!levelSearch) return;
     levelSearch = false;
-    multiPv = savedLines;
     searchLimits.nodes = 0;
 }

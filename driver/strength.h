@@ -24,5 +24,5 @@ void PrepareLevelSearch();
 // After it: bestMove and the main thread's rootLine become the line the
 // level plays; returns that line's score (score itself without a level).
 int ChooseLevelMove(int score);
-// After the move: the lines and limits of before the level's search.
+// After the move: the level's node budget no longer holds.
 void EndLevelSearch();

@@ -45,6 +45,7 @@ bool PlayFromBook() {
 
 void StartSearch() {
     bBookMove = 0;
+    searchLimits.lines = multiPv;
     ResetSearchClock();
     if (nEngineMode != ENGINE_ANALYZING) {
         LogPrintf("think start, setting to ENGINE_THINKING\n");
@@ -60,7 +61,7 @@ void StartSearch() {
 bool NoLineFound() { return MainThread().rootLine.count == 0 && MainThread().previousLine.count == 0; }
 
 bool MateLimitReached(int score) {
-    return searchLimits.mateMoves > 0 && score >= MATE_SCORE - (2 * searchLimits.mateMoves - 1);
+    return searchLimits.mate > 0 && score >= MATE_SCORE - (2 * searchLimits.mate - 1);
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ int RunIterations(int legalMoves) {
     int score = 0;
     bool mateFoundBefore = false;
     for (;;) {
-        score = SearchIteration();
+        score = SearchIteration(searchLimits);
         if (Stopping()) break;
         if (bUciMode) UciIterationDone(score);
         if (NoLineFound()) {
@@ -167,7 +168,7 @@ bool SearchAndPlay() {
     // A strength level plays games; analysis is the whole engine's.
     const bool level = nEngineMode != ENGINE_ANALYZING;
     if (level) PrepareLevelSearch();
-    StartHelpers();
+    StartHelpers(searchLimits);
     int score = RunIterations(CountLegalMoves());
     StopHelpers();
     bool moveKnown = MainThread().rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;

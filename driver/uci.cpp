@@ -172,8 +172,9 @@ int IncrementToMove(const GoLimits& go) { return nSideToMove == WHITE ? go.white
 bool ClockLimit(const GoLimits& go) { return TimeToMove(go) != NO_CLOCK; }
 
 bool Listed(const Move& move) {
-    for (int i = 0; i < rootSearchMoves.count; ++i) {
-        if (rootSearchMoves.moves[i] == move) return true;
+    const MoveList& searchMoves = searchLimits.searchMoves;
+    for (int i = 0; i < searchMoves.count; ++i) {
+        if (searchMoves.moves[i] == move) return true;
     }
     return false;
 }
@@ -181,13 +182,14 @@ bool Listed(const Move& move) {
 // The listed moves that are legal in the game position, each once; the
 // list ends at the first word that is shaped like no move.
 void ReadSearchMoves(Tokens& tokens, char** next) {
-    rootSearchMoves.count = 0;
+    MoveList& searchMoves = searchLimits.searchMoves;
+    searchMoves.count = 0;
     char* token;
     while ((token = tokens.Next()) != nullptr && IsMoveShaped(token)) {
         MoveList list;
         const Move* match = MatchMove(list, token);
         if (match == nullptr) Report("searchmoves %s: no legal move, ignored", token);
-        else if (!Listed(*match)) rootSearchMoves.moves[rootSearchMoves.count++] = *match;
+        else if (!Listed(*match)) searchMoves.moves[searchMoves.count++] = *match;
     }
     *next = token;
 }
@@ -228,7 +230,7 @@ int ReadGoField(const char* name, Tokens& tokens, GoLimits& go) {
 GoLimits ReadGo() {
     GoLimits go;
     Tokens tokens = ArgumentTokens(uciLine);
-    rootSearchMoves.count = 0;
+    searchLimits.searchMoves.count = 0;
     char* token = tokens.Next();
     while (token != nullptr) {
         if (std::strcmp(token, "searchmoves") == 0) {
@@ -247,7 +249,10 @@ GoLimits ReadGo() {
 
 // The search's mode, clock and limits for go.
 void SetLimits(const GoLimits& go) {
-    searchLimits = {ClockLimit(go) ? 1 : 0, static_cast<uint64_t>(go.nodes), go.mate};
+    searchLimits.clock = ClockLimit(go) ? 1 : 0;
+    searchLimits.nodes = static_cast<uint64_t>(go.nodes);
+    searchLimits.mate = go.mate;
+    searchLimits.lines = multiPv;
     nDepthLimit = go.malformed ? 1 : go.depth;
     if (go.mate > 0 && go.depth == 0) nDepthLimit = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
     nPollMask = ANALYSIS_POLL_MASK;
@@ -261,10 +266,9 @@ void SetLimits(const GoLimits& go) {
 }
 
 void ClearLimits() {
-    searchLimits = {1, 0, 0};
+    searchLimits = {1, 0, 0, 1, {}};
     nDepthLimit = 0;
     nMoveTime = 0;
-    rootSearchMoves.count = 0;
 }
 
 // The expected reply after the best move, from the line that starts with it.
@@ -308,7 +312,7 @@ void Search(const GoLimits& go, int legalMoves) {
     nEngineCommand = COMMAND_NONE;
     bPonderHitBookMove = 0;
     ReportTablebaseRoot();
-    StartHelpers();
+    StartHelpers(searchLimits);
     const int score = RunIterations(legalMoves);
     if (go.infinite || nEngineMode == ENGINE_PONDERING) WaitForCommand("");
     StopHelpers();

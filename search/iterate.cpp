@@ -14,21 +14,9 @@
 #include "search/threads.h"
 #include "tablebase/egtb.h"
 
-int multiPv = 1;
-MoveList rootSearchMoves;
 std::atomic<int> mainIterationDepth = 0;
 
 namespace {
-
-// Lines of one iteration with their scores.
-struct LineSet {
-    int count;
-    PvLine lines[MAX_LINES];
-    int scores[MAX_LINES];
-};
-
-LineSet foundLines;  // this iteration's, in the order they were searched
-LineSet lastLines;   // the last iteration's, best first
 
 void PrepareIteration(SearchThread& thread, const Position& position, int side, const Move* history,
                       int historyCount, uint32_t startKey) {
@@ -117,21 +105,23 @@ bool Listed(const Move& move, const Move* moves, int count) {
     return false;
 }
 
-bool StartsAFoundLine(const Move& move, int lines) {
-    for (int i = 0; i < lines; ++i) {
-        if (SameMove(move, foundLines.lines[i].moves[0])) return true;
+// One of the first count lines of set starts with move.
+bool StartsALine(const Move& move, const LineSet& set, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (SameMove(move, set.lines[i].moves[0])) return true;
     }
     return false;
 }
 
-int RootMoveCount() {
+int RootMoveCount(const SearchThread& thread) {
     MoveList list;
     const int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
-    return KeepRootMoves(MainThread(), list, count);
+    return KeepRootMoves(thread, list, count);
 }
 
 // Line index follows the same line of the last iteration.
 void FollowLastLine(SearchThread& thread, int index) {
+    const LineSet& lastLines = thread.rootLines->last;
     if (index < lastLines.count) {
         thread.previousLine = lastLines.lines[index];
         thread.previousScore = lastLines.scores[index];
@@ -147,14 +137,15 @@ void AddLine(LineSet& set, const PvLine& line, int score) {
     ++set.count;
 }
 
-// This iteration's lines, then those of the last iteration that an
-// interrupted iteration did not reach, best first (equal scores keep their
-// order).
-void KeepBestLines(int wanted) {
+// This iteration's lines, then those of the last iteration whose first
+// move an interrupted iteration did not reach, best first (equal scores
+// keep their order).
+void KeepBestLines(RootLines& rootLines, int wanted) {
     static LineSet merged;
-    merged = foundLines;
-    for (int i = merged.count; i < wanted && i < lastLines.count; ++i) {
-        if (StartsAFoundLine(lastLines.lines[i].moves[0], merged.count)) continue;
+    merged = rootLines.found;
+    LineSet& lastLines = rootLines.last;
+    for (int i = 0; merged.count < wanted && i < lastLines.count; ++i) {
+        if (StartsALine(lastLines.lines[i].moves[0], merged, merged.count)) continue;
         AddLine(merged, lastLines.lines[i], lastLines.scores[i]);
     }
     lastLines.count = 0;
@@ -176,6 +167,8 @@ void KeepBestLines(int wanted) {
 // thread's line.
 int SearchLines(SearchThread& thread) {
     const int wanted = thread.lineCount;
+    LineSet& foundLines = thread.rootLines->found;
+    LineSet& lastLines = thread.rootLines->last;
     foundLines.count = 0;
     for (int index = 0; index < wanted; ++index) {
         thread.lineIndex = index;
@@ -196,7 +189,7 @@ int SearchLines(SearchThread& thread) {
         if (SearchStopped(thread)) break;
     }
     thread.lineIndex = 0;
-    KeepBestLines(wanted);
+    KeepBestLines(*thread.rootLines, wanted);
     if (lastLines.count == 0) return thread.previousScore;
     thread.rootLine = lastLines.lines[0];
     thread.previousLine = lastLines.lines[0];
@@ -213,25 +206,32 @@ int SideHasPieces() {
 }
 
 int KeepRootMoves(const SearchThread& thread, MoveList& list, int count) {
-    if (rootSearchMoves.count == 0 && thread.lineIndex == 0) return count;
+    const MoveList& searchMoves = thread.limits->searchMoves;
+    if (searchMoves.count == 0 && thread.lineIndex == 0) return count;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         const Move& move = list.moves[i];
-        const bool allowed = rootSearchMoves.count == 0 || Listed(move, rootSearchMoves.moves, rootSearchMoves.count);
-        if (allowed && !StartsAFoundLine(move, thread.lineIndex)) list.moves[kept++] = move;
+        const bool allowed = searchMoves.count == 0 || Listed(move, searchMoves.moves, searchMoves.count);
+        if (allowed && !(thread.lineIndex > 0 && StartsALine(move, thread.rootLines->found, thread.lineIndex))) {
+            list.moves[kept++] = move;
+        }
     }
     list.count = static_cast<uint16_t>(kept);
     return kept;
 }
 
-SearchedLines LastLines() { return {lastLines.count, lastLines.lines, lastLines.scores}; }
+SearchedLines LastLines() {
+    const LineSet& lastLines = MainThread().rootLines->last;
+    return {lastLines.count, lastLines.lines, lastLines.scores};
+}
 
-int SearchIteration() {
+int SearchIteration(const SearchLimits& limits) {
     SearchThread& thread = MainThread();
+    thread.limits = &limits;
     mainIterationDepth.store(nIterDepth, std::memory_order_relaxed);
-    thread.lineCount = multiPv > 1 ? std::clamp(RootMoveCount(), 1, multiPv) : 1;
+    thread.lineCount = limits.lines > 1 ? std::clamp(RootMoveCount(thread), 1, limits.lines) : 1;
     // Several lines are kept only from a search that looks for them.
-    if (nIterDepth == 1 && thread.lineCount == 1) lastLines.count = 0;
+    if (nIterDepth == 1 && thread.lineCount == 1) thread.rootLines->last.count = 0;
     const int score = thread.lineCount > 1 ? SearchLines(thread) : SearchBestLine(thread);
     if (nEngineCommand != COMMAND_ABORT) bestMove = thread.rootLine.moves[0];
     return score;

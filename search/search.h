@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "search/limits.h"
 #include "search/thread.h"
 #include "search/types.h"
 
@@ -11,14 +12,7 @@
 // counters; created on first use.
 SearchThread& MainThread();
 
-// Lines each iteration searches (several lines for analysts; 1 is the
-// designed search), at most MAX_LINES.
-constexpr int MAX_LINES = MAX_MOVES;
-extern int multiPv;
-// Root moves the search may play; none listed: every legal move.
-extern MoveList rootSearchMoves;
-
-// The root's legal moves that rootSearchMoves and the lines already found
+// The root's legal moves that the limits' searchMoves and the lines already found
 // in this iteration leave to the search (order kept); returns the count.
 int KeepRootMoves(const SearchThread& thread, MoveList& list, int count);
 
@@ -30,10 +24,11 @@ struct SearchedLines {
 };
 SearchedLines LastLines();
 
-// One iteration at depth nIterDepth on the main thread; returns its score
+// One iteration at depth nIterDepth on the main thread, within limits (its
+// lines and root moves); returns its score
 // (0 when aborted) and leaves bestMove. With several lines, the first line
 // is the best and the one the driver reads in the main thread's record.
-int SearchIteration();
+int SearchIteration(const SearchLimits& limits);
 // 1 when searchSide has a queen, rook, bishop or knight in pieceTypeCounts.
 int SideHasPieces();
 
@@ -48,7 +43,7 @@ int MaxSearchThreads();
 void SetSearchThreads(int count);
 // The helper threads start searching the root the game holds now, and stop;
 // StopHelpers returns once every helper has left its search.
-void StartHelpers();
+void StartHelpers(const SearchLimits& limits);
 void StopHelpers();
 // Ends the helper threads (before the process exits).
 void ShutDownSearchThreads();

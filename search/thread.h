@@ -8,10 +8,25 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/limits.h"
 #include "search/types.h"
 
 // The game record copied in at each iteration, plus one push per ply.
 constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 1;
+
+// Lines of one iteration with their scores.
+struct LineSet {
+    int count;
+    PvLine lines[MAX_LINES];
+    int scores[MAX_LINES];
+};
+
+// The main thread's lines when it searches several: this iteration's, in
+// the order they were searched, and the last iteration's, best first.
+struct RootLines {
+    LineSet found;
+    LineSet last;
+};
 
 struct SearchThread {
     // The path from the root.
@@ -27,6 +42,9 @@ struct SearchThread {
     // lines found before it. One line is the designed search.
     int lineCount;
     int lineIndex;
+    // The limits of the search under way, and (main thread only) its lines.
+    const SearchLimits* limits;
+    RootLines* rootLines;
     // One list per ply; the ply-limit node uses its list only for the
     // fifty-move test.
     MoveList moveLists[MAX_PLY + 1];

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int MIN_THREAD_LIMIT = 256;
+// Until a search gives its own: one line, every root move.
+constexpr SearchLimits NO_LIMITS = {1, 0, 0, 1, {}};
 
 struct Helper {
     std::unique_ptr<SearchThread> record;
@@ -40,6 +42,7 @@ std::unique_ptr<SearchThread> NewRecord(const std::atomic<int>* command, bool is
     record->isMain = isMain;
     record->nullMoveAllowed = 1;
     record->lineCount = 1;
+    record->limits = &NO_LIMITS;
     record->iterationScore = SCORE_NONE;
     record->previousScore = SCORE_NONE;
     ResetKillers(*record, 0);
@@ -78,7 +81,12 @@ void CaptureRoot() {
 }  // namespace
 
 SearchThread& MainThread() {
-    static std::unique_ptr<SearchThread> record = NewRecord(&nEngineCommand, true);
+    static RootLines lines;
+    static std::unique_ptr<SearchThread> record = [] {
+        auto main = NewRecord(&nEngineCommand, true);
+        main->rootLines = &lines;
+        return main;
+    }();
     return *record;
 }
 
@@ -115,11 +123,14 @@ void SetSearchThreads(int count) {
     }
 }
 
-void StartHelpers() {
+void StartHelpers(const SearchLimits& limits) {
     if (helpers.empty()) return;
     CaptureRoot();
     helperCommand = COMMAND_NONE;
-    for (Helper& helper : helpers) ResetNodeCount(*helper.record);
+    for (Helper& helper : helpers) {
+        ResetNodeCount(*helper.record);
+        helper.record->limits = &limits;
+    }
     {
         std::lock_guard<std::mutex> lock(poolMutex);
         helpersSearching = static_cast<int>(helpers.size());

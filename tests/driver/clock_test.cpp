@@ -132,6 +132,7 @@ protected:
         nTimeLeft = 100000;
         nFischerInc = 0;
         nPonderElapsed = 0;
+        clockSeen = 1;
         MainThread().rootFailedLow = 0;
         MainThread().rootFailedHigh = 0;
         MainThread().previousLine.count = 1;
@@ -151,6 +152,14 @@ TEST_F(TimeTest, BudgetAndHardLimit) {
     EXPECT_EQ(At(1100, 0, 0), 0);
     nThinkTime = 100000;
     EXPECT_EQ(At(50500, 0, 0), 0);  // past half of the remaining clock
+}
+
+// Before the first clock, the budget holds and the clock's hard limit does not.
+TEST_F(TimeTest, WithoutAClockOnlyTheBudgetHolds) {
+    clockSeen = 0;
+    nTimeLeft = 0;
+    EXPECT_EQ(At(500, 0, 0), 1);
+    EXPECT_EQ(At(1100, 0, 0), 0);
 }
 
 TEST_F(TimeTest, PonderingAndAnalysisNeverStop) {

@@ -13,7 +13,7 @@ constexpr char BANNER[] =
     "#--------------------------------#\n"
     "# Belvane 0.85-32 QT - (4/24/11) #\n"
     "# xboard protocol chess engine   #\n"
-    "# 32-bit version                 #\n"
+    "# 64-bit version                 #\n"
     "# Gaviota tablebases, own books  #\n"
     "#--------------------------------#\n"
     "\n"

@@ -37,6 +37,9 @@ protected:
         ASSERT_EQ(SetUpGame(fen), 0) << fen;
     }
 
+    // The limits of the searches: one line and every root move, unless a test says otherwise.
+    static inline SearchLimits limits = {1, 0, 0, 1, {}};
+
     static int SearchToDepth(int depth) {
         nEngineMode = ENGINE_ANALYZING;
         nEngineCommand = COMMAND_NONE;
@@ -44,7 +47,7 @@ protected:
         bPost = 0;
         ResetSearchClock();
         int score = 0;
-        for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchIteration();
+        for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchIteration(limits);
         return score;
     }
 

@@ -80,14 +80,14 @@ TEST_F(SearchTest, IterationStoppedAtItsRootKeepsTheLastResult) {
 
     nEngineCommand = COMMAND_MOVE_NOW;
     nIterDepth = 4;
-    EXPECT_EQ(SearchIteration(), score);
+    EXPECT_EQ(SearchIteration(limits), score);
     EXPECT_EQ(bestMove, completed.moves[0]);
     EXPECT_EQ(thread.rootLine.count, completed.count);
     EXPECT_EQ(thread.rootLine.moves[0], completed.moves[0]);
 
     bestMove = Move{};
     nEngineCommand = COMMAND_ABORT;
-    EXPECT_EQ(SearchIteration(), 0);
+    EXPECT_EQ(SearchIteration(limits), 0);
     EXPECT_EQ(bestMove, Move{}) << "an aborted iteration hands nothing back";
     EXPECT_EQ(thread.previousScore, score);
 }
@@ -148,11 +148,11 @@ TEST_F(SearchTest, SeveralLinesAreDistinctLegalAndOrdered) {
     const std::string designedMove = BestMoveText();
     const uint32_t designedNodes = thread.nodeCount;
 
-    multiPv = 4;
+    limits.lines = 4;
     SetUpPosition(FEN);
     const int score = SearchToDepth(5);
     const SearchedLines found = LastLines();
-    multiPv = 1;
+    limits.lines = 1;
     ASSERT_EQ(found.count, 4);
     MoveList legal;
     const int count = GenerateMoves(gamePosition, nSideToMove, 0, legal);

@@ -37,9 +37,10 @@ constexpr int DEFAULT_DEPTH = 10;
     bPost = 0;
     ResetSearchClock();
     SearchThread& search = MainThread();
-    StartHelpers();
+    static const SearchLimits limits = {1, 0, 0, 1, {}};
+    StartHelpers(limits);
     for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) {
-        *score = SearchIteration();
+        *score = SearchIteration(limits);
         if (search.rootLine.count == 0 && search.previousLine.count == 0) break;
     }
     StopHelpers();

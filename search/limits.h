@@ -1,0 +1,21 @@
+// What one search may do, filled by the driver before it starts: from "go",
+// or from the settings that "level", "st" and "sd" leave. The search reads
+// only this record; a later command changes the user's settings, not the
+// search under way.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+// Lines each iteration searches (several lines for analysts; 1 is the
+// designed search), at most MAX_LINES.
+constexpr int MAX_LINES = MAX_MOVES;
+
+struct SearchLimits {
+    int clock;             // the budget comes from the clock, as "time" sets it
+    uint64_t nodes;        // stop once the threads have searched this many; 0: none
+    int mate;              // stop once a mate in this many moves is found; 0: none
+    int lines;             // lines searched in each iteration, 1 to MAX_LINES
+    MoveList searchMoves;  // the root moves the search may play; none listed: every legal move
+};
