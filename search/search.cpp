@@ -10,6 +10,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -64,6 +65,37 @@ int ProbeTablebase(const SearchThread& thread, int depth, int alpha, int beta, i
         result += ply;
     }
     *score = Clamp(result, alpha, beta);
+    return 1;
+}
+
+// The Syzygy probe's conditions: below the root, within the tables and the
+// probe limit, right after a capture or a pawn move, no castling rights.
+bool SyzygyProbesNode(const SearchThread& thread, int depth) {
+    return thread.searchPly > 0 && depth >= syzygyProbeDepth && pieceTotal <= SyzygyLargest() &&
+           pieceTotal <= syzygyProbeLimit && searchPosition.nFifty() == 0 && searchPosition.castleRights() == 0;
+}
+
+// The bound a table verdict gives: a win may still be a mate and a loss a
+// mate against, a draw is exact.
+int SyzygyBound(int score) {
+    if (score > 0) return HASH_LOWER;
+    if (score < 0) return HASH_UPPER;
+    return HASH_EXACT;
+}
+
+// 1 with *score set when the Syzygy tables settle the node; the verdict is
+// stored in the transposition table either way.
+int ProbeSyzygy(const SearchThread& thread, uint32_t key, int depth, int alpha, int beta, int* score) {
+    if (!SyzygyProbesNode(thread, depth)) return 0;
+    const int verdict = SyzygyProbeWdl(searchPosition, searchSide);
+    if (verdict == SYZYGY_NO_ANSWER) return 0;
+    SyzygyCountHit();
+    const int ply = thread.searchPly;
+    const int tableScore = SyzygyScore(verdict, ply, syzygy50MoveRule);
+    const int bound = SyzygyBound(tableScore);
+    StoreHash(key, depth, tableScore, bound, nullptr, ply, 0);
+    if (bound == HASH_LOWER ? tableScore < beta : bound == HASH_UPPER && tableScore > alpha) return 0;
+    *score = Clamp(tableScore, alpha, beta);
     return 1;
 }
 
@@ -250,6 +282,7 @@ int Search(SearchThread& thread, int depth, int alpha, int beta, PvLine& line, i
     int score;
     if (found && ply >= HashCutoffPly() && HashCutoff(entry, depth, alpha, beta, ply, &score)) return score;
     if (ProbeTablebase(thread, depth, alpha, beta, &score)) return score;
+    if (ProbeSyzygy(thread, key, depth, alpha, beta, &score)) return score;
     if (ply == MAX_PLY) {
         line.count = 0;
         return LeafEvaluation(alpha, beta);
