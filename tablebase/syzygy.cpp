@@ -2,8 +2,10 @@
 // the root's DTZ ranking and the hit counters.
 #include "tablebase/syzygy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tbprobe.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -20,7 +22,7 @@ int syzygyProbeLimit = 7;
 namespace {
 
 // libfathom's WDL probe may run in several threads at once; its root probes
-// and its start and stop may not, and take this lock.
+// and tb_init may not, and take this lock.
 std::mutex rootMutex;
 std::string linkFolder;  // the private folder libfathom reads; empty when stopped
 TbRootMoves rootMoves;   // the root probe's result, kept off the stack
@@ -91,11 +93,41 @@ bool ReadFolders(const char* paths, void (*logLine)(const char* text), std::vect
     return true;
 }
 
+// tb_init with standard output and standard error silenced: on a re-init it
+// prints failed unmappings of tables it never mapped, and it would print on
+// the protocol's channel about a file that changed after its check.
+void InitQuietly(const char* folder) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedError = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+    }
+    if (!tb_init(folder)) TB_LARGEST = 0;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (null >= 0) close(null);
+    if (savedOut >= 0) {
+        dup2(savedOut, STDOUT_FILENO);
+        close(savedOut);
+    }
+    if (savedError >= 0) {
+        dup2(savedError, STDERR_FILENO);
+        close(savedError);
+    }
+}
+
+// libfathom's tb_free leaves it unable to start again (the next tb_init
+// crashes), while tb_init closes the tables open before it: so the tables
+// are closed by starting on the emptied link folder.
 void StopLocked() {
     if (linkFolder.empty()) return;
-    tb_free();
-    TB_LARGEST = 0;
     RemoveSyzygyLinks(linkFolder);
+    InitQuietly(linkFolder.c_str());
+    RemoveSyzygyLinkFolder(linkFolder);
     linkFolder.clear();
 }
 
@@ -142,7 +174,7 @@ int SyzygyStart(const char* paths, void (*logLine)(const char* text)) {
         linkFolder.clear();
         return 1;
     }
-    if (!tb_init(linkFolder.c_str())) TB_LARGEST = 0;
+    InitQuietly(linkFolder.c_str());
     char line[128];
     std::snprintf(line, sizeof line, "Syzygy tables found: %d, up to %u pieces\n", tables, TB_LARGEST);
     logLine(line);

@@ -179,6 +179,15 @@ int LinkGoodSyzygyFiles(const std::vector<std::string>& folders, void (*logLine)
 }
 
 void RemoveSyzygyLinks(const std::string& linkFolder) {
+    std::error_code walkError;
     std::error_code error;
-    fs::remove_all(linkFolder, error);
+    for (fs::directory_iterator entry(linkFolder, walkError), end; !walkError && entry != end;
+         entry.increment(walkError)) {
+        fs::remove(entry->path(), error);
+    }
+}
+
+void RemoveSyzygyLinkFolder(const std::string& linkFolder) {
+    std::error_code error;
+    fs::remove(linkFolder, error);
 }

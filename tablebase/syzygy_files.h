@@ -23,5 +23,7 @@ const char* SyzygyFileFault(const std::string& path, const std::string& name);
 // when the link folder could not be made.
 int LinkGoodSyzygyFiles(const std::vector<std::string>& folders, void (*logLine)(const char* text),
                         std::string* linkFolder);
-// Removes the link folder and the links in it.
+// Removes the links of the link folder, leaving it empty.
 void RemoveSyzygyLinks(const std::string& linkFolder);
+// Removes the (empty) link folder itself.
+void RemoveSyzygyLinkFolder(const std::string& linkFolder);
