@@ -75,16 +75,9 @@ bool SyzygyProbesNode(const SearchThread& thread, int depth) {
            pieceTotal <= syzygyProbeLimit && searchPosition.nFifty() == 0 && searchPosition.castleRights() == 0;
 }
 
-// The bound a table verdict gives: a win may still be a mate and a loss a
-// mate against, a draw is exact.
-int SyzygyBound(int score) {
-    if (score > 0) return HASH_LOWER;
-    if (score < 0) return HASH_UPPER;
-    return HASH_EXACT;
-}
-
-// 1 with *score set when the Syzygy tables settle the node; the verdict is
-// stored in the transposition table either way.
+// 1 with *score set when the Syzygy tables answer for the node. The verdict
+// is the node's value (a win scores below every mate, so a real mate found
+// elsewhere still ranks above it) and goes into the table as exact.
 int ProbeSyzygy(const SearchThread& thread, uint32_t key, int depth, int alpha, int beta, int* score) {
     if (!SyzygyProbesNode(thread, depth)) return 0;
     const int verdict = SyzygyProbeWdl(searchPosition, searchSide);
@@ -92,9 +85,7 @@ int ProbeSyzygy(const SearchThread& thread, uint32_t key, int depth, int alpha, 
     SyzygyCountHit();
     const int ply = thread.searchPly;
     const int tableScore = SyzygyScore(verdict, ply, syzygy50MoveRule);
-    const int bound = SyzygyBound(tableScore);
-    StoreHash(key, depth, tableScore, bound, nullptr, ply, 0);
-    if (bound == HASH_LOWER ? tableScore < beta : bound == HASH_UPPER && tableScore > alpha) return 0;
+    StoreHash(key, depth, tableScore, HASH_EXACT, nullptr, ply, 0);
     *score = Clamp(tableScore, alpha, beta);
     return 1;
 }
