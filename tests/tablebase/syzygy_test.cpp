@@ -222,6 +222,12 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    if (bytes.empty()) return;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 const DamageCase DAMAGE_CASES[] = {
     {"empty", "KQvK.rtbw", [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; }, "empty"},
     {"cut in the middle", "KQvK.rtbw",
@@ -263,7 +269,7 @@ TEST_F(SyzygyTest, DamagedFilesAreRefusedAndLogged) {
         tbtest::TempFolder folder;
         for (const char* name : {"KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz"}) {
             const std::vector<uint8_t> bytes = ReadAll(TABLES + "/" + name);
-            tbtest::WriteBytes(folder.File(name), std::strcmp(name, c.file) == 0 ? c.damage(bytes) : bytes);
+            WriteAll(folder.File(name), std::strcmp(name, c.file) == 0 ? c.damage(bytes) : bytes);
         }
         testing::internal::CaptureStdout();
         ASSERT_EQ(Start(folder.path), 1);
