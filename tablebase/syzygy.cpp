@@ -235,6 +235,7 @@ int SyzygyRankRootMoves(const Position& position, int side, MoveList& list, int 
         if (ranks[i] == bestRank) list.moves[kept++] = list.moves[i];
     }
     *score = SyzygyScore(VerdictOfFathomScore(bestScore), 0, fiftyMoveRule);
+    SyzygyCountHit();
     return kept;
 }
 

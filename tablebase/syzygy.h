@@ -55,10 +55,11 @@ int SyzygyScore(int verdict, int ply, int fiftyMoveRule);
 // position occurred before since the last capture or pawn move. Keeps at the
 // front of list, in their order, the moves of the best rank: with
 // fiftyMoveRule set, a win is kept only by the moves that still win within
-// the fifty-move rule. Returns their count and sets *score to the table's
-// result (SyzygyScore at ply 0); returns 0, list and *score untouched, when
-// the tables cannot answer. libfathom's root probes are not thread-safe: this
-// one runs under the lock that also guards start and stop.
+// the fifty-move rule. Returns their count, sets *score to the table's
+// result (SyzygyScore at ply 0) and counts one hit; returns 0, list and
+// *score untouched, when the tables cannot answer. libfathom's root probes
+// are not thread-safe: this one runs under the lock that also guards start
+// and stop.
 int SyzygyRankRootMoves(const Position& position, int side, MoveList& list, int count, int hasRepeated,
                         int fiftyMoveRule, int* score);
 

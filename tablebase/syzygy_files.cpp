@@ -20,6 +20,9 @@ constexpr int MAX_PIECES = 7;
 constexpr long long SIZE_UNIT = 64;
 constexpr long long SIZE_REMAINDER = 16;
 constexpr long long MIN_SIZE = SIZE_UNIT + SIZE_REMAINDER;
+// The last 16 bytes are the table's checksum. All zero, they are the unwritten
+// end of a download that stopped in a file already made full size.
+constexpr int CHECKSUM_SIZE = 16;
 
 constexpr uint8_t WDL_MAGIC[4] = {0x71, 0xE8, 0x23, 0x5D};
 constexpr uint8_t DTZ_MAGIC[4] = {0xD7, 0x66, 0x0C, 0xA5};
@@ -94,13 +97,22 @@ bool HeaderMatches(const uint8_t* header, const TableMaterial& material) {
     return true;
 }
 
-// The first bytes of the file; false when it cannot be read.
-bool ReadHeader(const std::string& path, uint8_t* header) {
+// The first bytes of the file and its last 16; false when they cannot be read.
+bool ReadEnds(const std::string& path, long long size, uint8_t* header, uint8_t* checksum) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
-    const size_t read = std::fread(header, 1, HEADER_SIZE, file);
+    bool read = std::fread(header, 1, HEADER_SIZE, file) == HEADER_SIZE;
+    read = read && std::fseek(file, static_cast<long>(size - CHECKSUM_SIZE), SEEK_SET) == 0;
+    read = read && std::fread(checksum, 1, CHECKSUM_SIZE, file) == CHECKSUM_SIZE;
     std::fclose(file);
-    return read == HEADER_SIZE;
+    return read;
+}
+
+bool AllZero(const uint8_t* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (bytes[i] != 0) return false;
+    }
+    return true;
 }
 
 bool MagicMatches(const uint8_t* header, const uint8_t* magic) {
@@ -159,9 +171,11 @@ const char* SyzygyFileFault(const std::string& path, const std::string& name) {
     if (size == 0) return "empty";
     if (size < MIN_SIZE || size % SIZE_UNIT != SIZE_REMAINDER) return "cut short: no table has this size";
     uint8_t header[HEADER_SIZE];
-    if (!ReadHeader(path, header)) return "not a readable file";
+    uint8_t checksum[CHECKSUM_SIZE];
+    if (!ReadEnds(path, size, header, checksum)) return "not a readable file";
     if (!MagicMatches(header, wdl ? WDL_MAGIC : DTZ_MAGIC)) return "not a Syzygy table: wrong magic number";
     if (!HeaderMatches(header, material)) return "its header is not the table its name says";
+    if (AllZero(checksum, CHECKSUM_SIZE)) return "ends in zeros: an unfinished download";
     return nullptr;
 }
 

@@ -13,8 +13,9 @@
 
 // Why the file at path, named name (e.g. "KQvKR.rtbw"), cannot be handed
 // to libfathom, or nullptr when it can. Checks the name (a table of 3 to 7
-// pieces, ".rtbw" or ".rtbz"), the size, the magic number, and that the
-// header's piece count and pieces are the name's.
+// pieces, ".rtbw" or ".rtbz"), the size, the magic number, that the
+// header's piece count and pieces are the name's, and that the file does
+// not end in zeros where its checksum belongs.
 const char* SyzygyFileFault(const std::string& path, const std::string& name);
 
 // The files of the folders, links to the good ones made in the new folder

@@ -37,20 +37,20 @@ int Start(const std::string& folders) {
     return SyzygyStart(folders.c_str(), CaptureLog);
 }
 
-struct SetUp {
+struct TablePosition {
     Position position;
     int side;
 };
 
-SetUp FromFen(const char* fen) {
-    SetUp setUp{};
+TablePosition FromFen(const char* fen) {
+    TablePosition setUp{};
     EXPECT_EQ(SetUpPosition(fen, setUp.position), 0) << fen;
     setUp.side = nSideToMove;
     return setUp;
 }
 
 int Wdl(const char* fen) {
-    SetUp setUp = FromFen(fen);
+    TablePosition setUp = FromFen(fen);
     return SyzygyProbeWdl(setUp.position, setUp.side);
 }
 
@@ -61,7 +61,7 @@ struct RootRanking {
 };
 
 RootRanking Rank(const char* fen, int fiftyMoveRule) {
-    SetUp setUp = FromFen(fen);
+    TablePosition setUp = FromFen(fen);
     MoveList list;
     const int count = GenerateMoves(setUp.position, setUp.side, 0, list);
     RootRanking ranking{0, SCORE_UNSET, {}};
@@ -126,6 +126,27 @@ const WdlCase WDL_CASES[] = {
 
 TEST_F(SyzygyTest, ProbesWinDrawAndLoss) {
     for (const WdlCase& c : WDL_CASES) EXPECT_EQ(Wdl(c.fen), c.verdict) << c.name;
+}
+
+// libfathom's header has its WDL probe thread-safe: two threads probing the
+// same positions at once get the answers one thread gets.
+TEST_F(SyzygyTest, WdlProbesRunInParallel) {
+    std::vector<TablePosition> positions;
+    for (const WdlCase& c : WDL_CASES) positions.push_back(FromFen(c.fen));
+    constexpr int ROUNDS = 500;
+    int wrong[2] = {0, 0};
+    auto probeAll = [&](int* mismatches) {
+        for (int round = 0; round < ROUNDS; ++round) {
+            for (size_t i = 0; i < positions.size(); ++i) {
+                if (SyzygyProbeWdl(positions[i].position, positions[i].side) != WDL_CASES[i].verdict) ++*mismatches;
+            }
+        }
+    };
+    std::thread first(probeAll, &wrong[0]);
+    std::thread second(probeAll, &wrong[1]);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong[0] + wrong[1], 0);
 }
 
 TEST_F(SyzygyTest, NoAnswerOffTheTables) {
@@ -255,6 +276,13 @@ const DamageCase DAMAGE_CASES[] = {
     {"DTZ file under a WDL name", "KQvK.rtbw",
      [](const std::vector<uint8_t>&) { return ReadAll(TABLES + "/KQvK.rtbz"); },
      "not a Syzygy table: wrong magic number"},
+    {"unfinished download: full size, zeros after the header", "KQvK.rtbw",
+     [](const std::vector<uint8_t>& b) {
+         std::vector<uint8_t> copy(b.size(), 0);
+         std::copy(b.begin(), b.begin() + 16, copy.begin());
+         return copy;
+     },
+     "ends in zeros: an unfinished download"},
     {"another table's file", "KQvK.rtbw",
      [](const std::vector<uint8_t>&) { return ReadAll(TABLES + "/KRvK.rtbw"); },
      "its header is not the table its name says"},
