@@ -2,7 +2,8 @@
 # builds the given configuration into the given folder.
 set -euo pipefail
 
-BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb)
+BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb
+                  libfathom-dev libfathom1 fathom)
 
 # Installs BELVANE_PACKAGES and any packages named as arguments.
 install_missing_packages() {

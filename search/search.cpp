@@ -10,6 +10,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -64,6 +65,28 @@ int ProbeTablebase(const SearchThread& thread, int depth, int alpha, int beta, i
         result += ply;
     }
     *score = Clamp(result, alpha, beta);
+    return 1;
+}
+
+// The Syzygy probe's conditions: below the root, within the tables and the
+// probe limit, right after a capture or a pawn move, no castling rights.
+bool SyzygyProbesNode(const SearchThread& thread, int depth) {
+    return thread.searchPly > 0 && depth >= syzygyProbeDepth && pieceTotal <= SyzygyLargest() &&
+           pieceTotal <= syzygyProbeLimit && searchPosition.nFifty() == 0 && searchPosition.castleRights() == 0;
+}
+
+// 1 with *score set when the Syzygy tables answer for the node. The verdict
+// is the node's value (a win scores below every mate, so a real mate found
+// elsewhere still ranks above it) and goes into the table as exact.
+int ProbeSyzygy(const SearchThread& thread, uint32_t key, int depth, int alpha, int beta, int* score) {
+    if (!SyzygyProbesNode(thread, depth)) return 0;
+    const int verdict = SyzygyProbeWdl(searchPosition, searchSide);
+    if (verdict == SYZYGY_NO_ANSWER) return 0;
+    SyzygyCountHit();
+    const int ply = thread.searchPly;
+    const int tableScore = SyzygyScore(verdict, ply, syzygy50MoveRule);
+    StoreHash(key, depth, tableScore, HASH_EXACT, nullptr, ply, 0);
+    *score = Clamp(tableScore, alpha, beta);
     return 1;
 }
 
@@ -250,6 +273,7 @@ int Search(SearchThread& thread, int depth, int alpha, int beta, PvLine& line, i
     int score;
     if (found && ply >= HashCutoffPly() && HashCutoff(entry, depth, alpha, beta, ply, &score)) return score;
     if (ProbeTablebase(thread, depth, alpha, beta, &score)) return score;
+    if (ProbeSyzygy(thread, key, depth, alpha, beta, &score)) return score;
     if (ply == MAX_PLY) {
         line.count = 0;
         return LeafEvaluation(alpha, beta);

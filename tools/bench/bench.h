@@ -2,6 +2,7 @@
 // registers itself with the mode table.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,3 +18,8 @@ int RegisterBenchMode(BenchMode mode);
 
 // The fixed positions every mode measures on (FEN texts).
 const std::vector<std::string>& BenchPositions();
+
+// Iterations 1 to depth of the position set up, as the think sequence runs
+// them in analysis, with no clock and no input; a position without a legal
+// move ends after its first iteration. Returns the nodes of all threads.
+uint64_t SearchToDepth(int depth, int* score);

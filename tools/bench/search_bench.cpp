@@ -24,12 +24,11 @@ namespace {
 
 constexpr int DEFAULT_DEPTH = 10;
 
-// Iterations 1 to depth as the think sequence runs them in analysis, with
-// no clock and no input: analysis mode never runs out of time, and a poll
-// mask of all ones never comes round within a bench search. A position
-// without a legal move ends after its first iteration. Returns the nodes
-// of all threads.
-// Kept out of line so that profilers can measure the searches alone.
+}  // namespace
+
+// Analysis mode never runs out of time, and a poll mask of all ones never
+// comes round within a bench search. Kept out of line so that profilers
+// can measure the searches alone.
 [[gnu::noinline]] uint64_t SearchToDepth(int depth, int* score) {
     nEngineMode = ENGINE_ANALYZING;
     nEngineCommand = COMMAND_NONE;
@@ -46,6 +45,8 @@ constexpr int DEFAULT_DEPTH = 10;
     StopHelpers();
     return SearchedNodes();
 }
+
+namespace {
 
 int RunSearchBench(const std::vector<std::string>& arguments) {
     const int depth = arguments.empty() ? DEFAULT_DEPTH : std::atoi(arguments[0].c_str());
