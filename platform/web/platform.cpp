@@ -23,6 +23,11 @@ EM_JS(int, ReadInputRing, (char* buffer, int size), {
 EM_JS(int, InputRingHoldsBytes, (), {
     return Module.belvaneInput.holdsBytes() ? 1 : 0;
 });
+// Under node (the bench) the process's own clock; a browser's worker has
+// none and runs nothing but the engine, so there its wall clock serves.
+EM_JS(double, ProcessClockMs, (), {
+    return typeof process === "object" && process.cpuUsage ? process.cpuUsage().user / 1000 : performance.now();
+});
 // clang-format on
 
 int StatMode(const char* path) {
@@ -41,8 +46,7 @@ uint32_t TickCount() { return static_cast<uint32_t>(static_cast<uint64_t>(emscri
 
 int64_t CalendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-// The worker runs nothing but the engine, so its wall clock is its processor time.
-uint32_t ProcessMilliseconds() { return TickCount(); }
+uint32_t ProcessMilliseconds() { return static_cast<uint32_t>(static_cast<uint64_t>(ProcessClockMs())); }
 
 // The module's file system is in memory and the engine keeps no log there.
 void MakeDirectory(const char*) {}

@@ -1,12 +1,13 @@
-// The page's side of the engine: the worker, the input ring it reads, and a
+// The page's side of the engine: the input ring its worker reads and a
 // small UCI client. Searches run one at a time; a new one first stops the
-// running one and waits for its "bestmove".
+// running one and waits for its "bestmove". The worker is anything with
+// postMessage and onmessage: the page's Web Worker, or a node thread.
 import { InputRing } from './input-ring.js';
 
 const RETRY_MS = 10;
 
 export class Engine {
-  constructor(workerUrl = 'engine-worker.js') {
+  constructor(worker) {
     const buffer = InputRing.create();
     this.ring = new InputRing(buffer);
     this.waiting = []; // lines that found no room in the ring yet
@@ -14,7 +15,8 @@ export class Engine {
     this.options = new Map();
     this.running = null; // the running search's "bestmove" promise
     this.queue = Promise.resolve();
-    this.worker = new Worker(workerUrl);
+    this.generation = 0;
+    this.worker = worker;
     this.worker.onmessage = (event) => this.listeners.forEach((listener) => listener(event.data));
     this.worker.postMessage({ ring: buffer });
   }
@@ -93,7 +95,7 @@ export class Engine {
 
   // Ends what runs or waits; returns the new generation of searches.
   interrupt() {
-    this.generation = (this.generation ?? 0) + 1;
+    this.generation += 1;
     if (this.running && !this.running.stopSent) {
       this.running.stopSent = true;
       this.send('stop');

@@ -9,12 +9,29 @@ import { ChildNode, defaultGame, makePgn } from 'chessops/pgn';
 const REPETITIONS_FOR_DRAW = 3;
 const HALFMOVES_FOR_DRAW = 100;
 
+// What is wrong, by chessops' error codes.
+const FEN_ERRORS = {
+  ERR_FEN: 'this is not a FEN',
+  ERR_BOARD: 'the board must be eight ranks of pieces (KQRBNP, kqrbnp) and digits, separated by "/"',
+  ERR_TURN: 'the side to move must be "w" or "b"',
+  ERR_CASTLING: 'the castling rights must be "-" or letters of KQkq',
+  ERR_EP_SQUARE: 'the en passant square must be "-" or a square on the 3rd or 6th rank',
+  ERR_HALFMOVES: 'the halfmove clock must be a number',
+  ERR_FULLMOVES: 'the move number must be a number',
+  ERR_EMPTY: 'the board is empty',
+  ERR_KINGS: 'each side needs exactly one king',
+  ERR_OPPOSITE_CHECK: 'the side that is not to move is in check',
+  ERR_PAWNS_ON_BACKRANK: 'no pawn can stand on the first or last rank',
+};
+
 // The position of a FEN, or the reason it is refused.
 export function positionFromFen(fen) {
   const setup = parseFen(fen.trim());
-  if (setup.isErr) return { error: `Invalid FEN (${setup.error.message}): check the six fields.` };
+  if (setup.isErr) return { error: `Invalid FEN: ${FEN_ERRORS[setup.error.message] ?? setup.error.message}.` };
   const position = Chess.fromSetup(setup.value);
-  if (position.isErr) return { error: `Impossible position (${position.error.message}).` };
+  if (position.isErr) {
+    return { error: `Impossible position: ${FEN_ERRORS[position.error.message] ?? position.error.message}.` };
+  }
   return { position: position.value };
 }
 

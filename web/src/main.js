@@ -288,7 +288,7 @@ function connect() {
 }
 
 async function start() {
-  engine = new Engine();
+  engine = new Engine(new Worker('engine-worker.js'));
   connect();
   render();
   await engine.start();
