@@ -99,7 +99,7 @@ async function onBoardMove(orig, dest) {
     render();
     return;
   }
-  afterMove();
+  refresh();
 }
 
 // The promotion dialog; resolves to the role's UCI letter.
@@ -117,7 +117,8 @@ function choosePromotion(color) {
   });
 }
 
-function afterMove() {
+// Shows the game and lets the engine do its part: analyse, or reply in a game.
+function refresh() {
   render();
   if (page.mode === 'analysis') {
     if (page.analysing) analyse();
@@ -209,6 +210,7 @@ function setMode(mode) {
   document.body.classList.toggle('analysis', mode === 'analysis');
   if (mode === 'play') stopAnalysis();
   else engine.stop();
+  refresh();
 }
 
 function newGame(fen) {
@@ -221,7 +223,7 @@ function newGame(fen) {
   }
   page.lines = [];
   $('analysis-lines').replaceChildren();
-  afterMove();
+  refresh();
 }
 
 function takeBack() {
@@ -231,7 +233,7 @@ function takeBack() {
   const plies = page.mode === 'play' && position.turn === page.player ? 2 : 1;
   page.game.takeBack(plies);
   if (page.mode === 'play' && page.game.position().turn !== page.player) page.game.takeBack(1);
-  afterMove();
+  refresh();
 }
 
 function setPositionFromFen() {
