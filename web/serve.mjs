@@ -21,8 +21,10 @@ const HEADERS = {
   'Cache-Control': 'no-cache',
 };
 
-// Serves root on port (0: any free port); resolves to the server once it listens.
-export function serve(root, port = 0, host = '127.0.0.1') {
+// Serves root on port (0: any free port); resolves to the server once it
+// listens. Without isolation it serves as a plain static host would.
+export function serve(root, port = 0, { host = '127.0.0.1', isolation = true } = {}) {
+  const headers = isolation ? HEADERS : { 'Cache-Control': 'no-cache' };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = join(root, normalize(path.endsWith('/') ? `${path}index.html` : path));
@@ -33,10 +35,10 @@ export function serve(root, port = 0, host = '127.0.0.1') {
       found = false;
     }
     if (!found) {
-      response.writeHead(404, { ...HEADERS, 'Content-Type': 'text/plain' }).end('not found\n');
+      response.writeHead(404, { ...headers, 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
-    response.writeHead(200, { ...HEADERS, 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    response.writeHead(200, { ...headers, 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
     createReadStream(file).pipe(response);
   });
   return new Promise((done) => server.listen(port, host, () => done(server)));

@@ -3,8 +3,13 @@
 // cross-origin isolation, which the engine's shared input ring needs, on
 // hosts that do not send them.
 const CACHE = 'belvane-web';
+// Fetched at installation, since the first visit loads them before this
+// worker controls the page.
+const FILES = ['./', 'index.html', 'app.js', 'app.css', 'engine-worker.js', 'belvane.js', 'belvane.wasm'];
 
-self.addEventListener('install', () => self.skipWaiting());
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+});
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
 function isolated(response) {

@@ -16,8 +16,8 @@ const FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-ru
 // Waits long enough for a search on a loaded machine; no test measures time.
 export const ENGINE_WAIT_MS = 60000;
 
-export async function startBrowser() {
-  const server = await serve(SITE);
+export async function startBrowser(serveOptions) {
+  const server = await serve(SITE, 0, serveOptions);
   const profile = mkdtempSync(join(tmpdir(), 'belvane-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
@@ -30,9 +30,14 @@ export async function startBrowser() {
   return {
     url,
     context,
+    // The site's server gone: the network sees nothing more of the page.
+    stopServer() {
+      server.close();
+      server.closeAllConnections();
+    },
     async close() {
       await context.close();
-      server.close();
+      if (server.listening) this.stopServer();
       rmSync(profile, { recursive: true, force: true });
     },
   };

@@ -157,3 +157,29 @@ test('a bad FEN is refused with a clear message and the game is kept', async () 
   assert.equal((await sanMoves(page)).length, 0);
   await page.close();
 });
+
+test('once loaded, the page plays offline from its service worker', async () => {
+  const offline = await startBrowser();
+  try {
+    const page = await openPage(offline);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    offline.stopServer();
+    await page.reload();
+    await page.waitForSelector('body[data-engine=ready]', { timeout: ENGINE_WAIT_MS });
+    await playMove(page, 'e2', 'e4');
+    await waitForMoveCount(page, 2);
+  } finally {
+    await offline.close();
+  }
+});
+
+test('on a host without the isolation headers the service worker adds them', async () => {
+  const plainHost = await startBrowser({ isolation: false });
+  try {
+    const page = await openPage(plainHost);
+    assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+    assert.equal(await page.textContent('#status'), 'Your move.');
+  } finally {
+    await plainHost.close();
+  }
+});
