@@ -64,8 +64,9 @@ export class Engine {
   }
 
   // Runs commands (setoption, position) and then "go ..." once the running
-  // search has stopped; onInfo gets each parsed "info" line. Resolves to the
-  // best move, or null when a later search or a stop came first.
+  // search has stopped; onInfo gets each parsed "info" line until a later
+  // search or a stop comes. Resolves to the best move, or null when a later
+  // search or a stop came first.
   search(commands, go, onInfo = () => {}) {
     const generation = this.interrupt();
     const run = async () => {
@@ -73,7 +74,7 @@ export class Engine {
       commands.forEach((command) => this.send(command));
       const bestMove = this.nextLine((line) => line.startsWith('bestmove'), (line) => {
         const info = parseInfo(line);
-        if (info) onInfo(info);
+        if (info && generation === this.generation) onInfo(info);
       });
       this.send(go);
       this.running = bestMove;

@@ -2,7 +2,7 @@
 // the rules, SAN, game ends and PGN from chessops.
 import { Chess, castlingSide, normalizeMove } from 'chessops/chess';
 import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
-import { makeSanAndPlay } from 'chessops/san';
+import { makeSanAndPlay, makeSanVariation } from 'chessops/san';
 import { makeSquare, makeUci, parseUci, squareRank } from 'chessops/util';
 import { ChildNode, defaultGame, makePgn } from 'chessops/pgn';
 
@@ -46,6 +46,17 @@ export function engineUci(position, move) {
   if (!side) return makeUci(move);
   const to = squareRank(move.from) * 8 + (side === 'h' ? 6 : 2);
   return makeSquare(move.from) + makeSquare(to);
+}
+
+// A line of play in UCI as numbered SAN from position.
+export function sanVariation(position, uciMoves) {
+  const line = position.clone();
+  const moves = uciMoves.map((uci) => {
+    const move = normalizeMove(line, parseUci(uci));
+    line.play(move);
+    return move;
+  });
+  return makeSanVariation(position, moves);
 }
 
 export class Game {

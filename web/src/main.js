@@ -3,11 +3,9 @@
 import { Chessground } from 'chessground';
 import { chessgroundDests } from 'chessops/compat';
 import { makeFen } from 'chessops/fen';
-import { makeSanVariation } from 'chessops/san';
-import { normalizeMove } from 'chessops/chess';
-import { parseUci, parseSquare } from 'chessops/util';
+import { parseSquare } from 'chessops/util';
 import { Engine } from './engine.js';
-import { Game, positionFromFen } from './game.js';
+import { Game, positionFromFen, sanVariation } from './game.js';
 
 const LEVEL_STEP = 50;
 const FULL_STRENGTH = 'full';
@@ -168,9 +166,8 @@ function showInfo(position, info) {
   const list = $('analysis-lines');
   list.replaceChildren(...page.lines.filter(Boolean).map((line) => {
     const item = document.createElement('li');
-    const moves = line.pv.map((uci) => normalizeMove(position, parseUci(uci)));
     item.append(Object.assign(document.createElement('b'), { textContent: scoreText(line.score, whiteView) }), ' ',
-      Object.assign(document.createElement('span'), { className: 'pv', textContent: makeSanVariation(position, moves) }));
+      Object.assign(document.createElement('span'), { className: 'pv', textContent: sanVariation(position, line.pv) }));
     return item;
   }));
 }

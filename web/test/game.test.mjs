@@ -2,7 +2,7 @@
 // engine's move text and the position command.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { Game, positionFromFen } from '../src/game.js';
+import { Game, positionFromFen, sanVariation } from '../src/game.js';
 
 function gameAfter(fen, moves) {
   const game = new Game(fen);
@@ -37,6 +37,11 @@ test('castling goes to the engine as the king\'s two-square step', () => {
   const game = gameAfter('r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', ['e1g1', 'e8a8']);
   assert.deepEqual(game.moves, [{ uci: 'e1g1', san: 'O-O' }, { uci: 'e8c8', san: 'O-O-O' }]);
   assert.equal(game.positionCommand(), 'position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8');
+});
+
+test('an engine line in UCI reads as SAN, castling deep in it too', () => {
+  const { position } = positionFromFen('r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1');
+  assert.equal(sanVariation(position, ['a8b8', 'e1g1', 'e8g8']), '1... Rb8 2. O-O O-O');
 });
 
 test('illegal moves are refused and take back removes plies', () => {
