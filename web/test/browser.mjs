@@ -1,0 +1,85 @@
+// Helpers of the browser tests: the built page served with its headers,
+// Debian's chromium driven headless by playwright-core, and the board
+// clicked square by square as a player would.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const SITE = resolve(process.env.BELVANE_WEB_SITE ?? join(here, '../../build-web/site'));
+const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+// Waits long enough for a search on a loaded machine; no test measures time.
+export const ENGINE_WAIT_MS = 60000;
+
+export async function startBrowser(serveOptions) {
+  const server = await serve(SITE, 0, serveOptions);
+  const profile = mkdtempSync(join(tmpdir(), 'belvane-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: FLAGS,
+    acceptDownloads: true,
+    permissions: ['clipboard-read', 'clipboard-write'],
+  });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    url,
+    context,
+    // The site's server gone: the network sees nothing more of the page.
+    stopServer() {
+      server.close();
+      server.closeAllConnections();
+    },
+    async close() {
+      await context.close();
+      if (server.listening) this.stopServer();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A fresh page with the engine ready; errors on the page fail the test.
+export async function openPage(browser, size = { width: 1280, height: 800 }) {
+  const page = await browser.context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setViewportSize(size);
+  await page.goto(browser.url);
+  await page.waitForSelector('body[data-engine=ready]', { timeout: ENGINE_WAIT_MS });
+  return page;
+}
+
+export async function clickSquare(page, square) {
+  const box = await page.locator('#board cg-board').boundingBox();
+  const white = await page.locator('#board.orientation-white').count() > 0;
+  const file = square.charCodeAt(0) - 97;
+  const rank = Number(square[1]) - 1;
+  const column = white ? file : 7 - file;
+  const row = white ? 7 - rank : rank;
+  await page.mouse.click(box.x + ((column + 0.5) * box.width) / 8, box.y + ((row + 0.5) * box.height) / 8);
+}
+
+export async function playMove(page, from, to) {
+  await clickSquare(page, from);
+  await clickSquare(page, to);
+}
+
+export function sanMoves(page) {
+  return page.$$eval('#moves .san', (spans) => spans.map((span) => span.textContent).filter((san) => san !== '…'));
+}
+
+export async function waitForMoveCount(page, count) {
+  await page.waitForFunction((n) => [...document.querySelectorAll('#moves .san')]
+    .filter((span) => span.textContent !== '…').length === n, count, { timeout: ENGINE_WAIT_MS });
+}
+
+export async function setFen(page, fen) {
+  await page.locator('summary', { hasText: 'Position from FEN' }).click();
+  await page.fill('#fen', fen);
+  await page.click('#set-fen');
+}
