@@ -173,7 +173,9 @@ struct Generator {
 
     // Each rank is read as one word; the colour bit of every byte picks out
     // the own pieces, lowest byte (file a) first, keeping the scan order.
-    void Pieces() {
+    // Inlined into GenerateFor, so that the generator's fields (the move
+    // count above all) stay in registers instead of memory.
+    [[gnu::always_inline]] void Pieces() {
         constexpr uint64_t colourBits = 0x0101010101010101ULL * static_cast<uint64_t>(COLOUR);
         for (int row = 0; row < 8; ++row) {
             uint64_t rank;
