@@ -94,7 +94,7 @@ struct Generator {
         for (int ray = FIRST_RAY; ray <= LAST_RAY; ++ray) {
             const SquareSet pieces = raySets[ray][index] & occupied;
             if (pieces == 0) continue;
-            const int first = SquareOf(kingDirections[ray] > 0 ? LowestSquare(pieces) : HighestSquare(pieces));
+            const int first = NearestOnRay(pieces, ray);
             if (ColourOf(cell[first]) != COLOUR) AddCapture(from, first, TYPE);
         }
     }
