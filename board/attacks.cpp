@@ -15,24 +15,25 @@ bool AttackedAlong(const Position& position, SquareSet occupied, int square, int
     const int piece = position.cell[target];
     // Only whether the piece stands one step away or more matters.
     const int distance = target == square + kingDirections[RAY] ? 1 : 2;
-    return ColourOf(piece) == colour && AttacksAlongRay(TypeOf(piece), colour, RAY, distance);
+    return ColourOf(piece) == colour && AttacksAlongRay(TypeOf(piece), ColourOf(piece), RAY, distance);
 }
 
 // The eight rays, unrolled so that each ray's direction is known when built.
 template <int... RAYS>
-bool AttackedAlongRays(const Position& position, int square, int colour, std::integer_sequence<int, RAYS...>) {
-    const SquareSet occupied = OccupiedSquares(position.cell);
+bool AttackedAlongRays(const Position& position, SquareSet occupied, int square, int colour,
+                       std::integer_sequence<int, RAYS...>) {
     return (AttackedAlong<RAYS + 1>(position, occupied, square, colour) || ...);
 }
 
 }  // namespace
 
+// A knight from the set of colour's knights, any other piece as the first
+// along one of the rays.
 int IsSquareAttacked(const Position& position, int square, int colour) {
-    for (int index = 1; index <= 8; ++index) {
-        int knightSquare = square + knightSteps[index];
-        if (OnBoard(knightSquare) && position.cell[knightSquare] == (colour | KNIGHT)) return 1;
-    }
-    return AttackedAlongRays(position, square, colour, std::make_integer_sequence<int, 8>{});
+    const PackedBoard packed = PackBoard(position.cell);
+    if ((knightTargets[Index64(square)] & SquaresMatching(packed, 0xFF, colour | KNIGHT)) != 0) return 1;
+    const SquareSet occupied = ~SquaresMatching(packed, 0xFF, 0);
+    return AttackedAlongRays(position, occupied, square, colour, std::make_integer_sequence<int, 8>{});
 }
 
 int IsInCheck(const Position& position, int colour) {
