@@ -244,41 +244,33 @@ INSTANTIATE_TEST_SUITE_P(
         UnreachableCase{"aRankPastEight", "4k3/8/8/8/8/8/8/4K2RR w - - 0 1"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// xboard: the lines behind a "ping" while thinking do not wait for the move.
-struct BehindPingCase {
-    const char* name;
-    const char* line;
+// xboard: the lines behind a "ping" while thinking do not wait for the move
+// ("?" behind a ping: Ping.WhileThinkingIsAnsweredAfterTheMove).
+class BehindPing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session.Start();
+        for (const char* line : {"xboard", "new", "st 20", "go"}) session.Send(line);
+        Pause(1);
+        session.Send("ping 7");
+    }
+    EngineSession session{NO_LOG};
 };
 
-class BehindPing : public ::testing::TestWithParam<BehindPingCase> {};
-
-TEST_P(BehindPing, IsHandledBeforeTheThinkEnds) {
-    EngineSession session(NO_LOG);
-    session.Start();
-    for (const char* line : {"xboard", "new", "st 20", "go"}) session.Send(line);
-    Pause(1);
-    session.Send("ping 7");
-    session.Send(GetParam().line);
+TEST_F(BehindPing, ForceEndsTheThink) {
+    session.Send("force");
     session.Send("ping 8");
-    EXPECT_TRUE(session.WaitFor("pong 8\n", 5)) << GetParam().line << " waited: " << session.output();
-    session.Send("quit");
-    EXPECT_EQ(session.WaitForExit(5), 0);
+    ASSERT_TRUE(session.WaitFor("pong 8\n", 5)) << "force waited: " << session.output();
     const std::string& output = session.output();
     EXPECT_LT(output.find("pong 7\n"), output.find("pong 8\n")) << output;
+    EXPECT_EQ(output.find("\nmove "), std::string::npos) << output;
+    session.Send("quit");
+    EXPECT_EQ(session.WaitForExit(5), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BehindPing,
-                         ::testing::Values(BehindPingCase{"moveNow", "?"}, BehindPingCase{"force", "force"}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-TEST(EveryCommandPing, QuitBehindAPingEndsTheThink) {
-    EngineSession session(NO_LOG);
-    session.Start();
-    for (const char* line : {"xboard", "new", "st 20", "go"}) session.Send(line);
-    Pause(1);
-    session.Send("ping 7");
+TEST_F(BehindPing, QuitEndsTheEngine) {
     session.Send("quit");
-    EXPECT_EQ(session.WaitForExit(5), 0) << session.output();
+    EXPECT_EQ(session.WaitForExit(5), 0) << "quit waited: " << session.output();
 }
 
 // Helper threads stop when the main thread stops iterating at a depth
