@@ -319,7 +319,8 @@ private:
     // force mode the engine answers the first, and the storm loses track.
     void Moves() {
         for (int count = 1 + dice_.Below(3); count > 0; --count) {
-            const std::vector<std::string> legal = known_ ? LegalMoves(line_.fen, line_.moves) : std::vector<std::string>{};
+            const std::vector<std::string> legal =
+                known_ ? LegalMoves(line_.fen, line_.moves) : std::vector<std::string>{};
             if (legal.empty()) return burster_.Write("e2e4");
             line_.moves.push_back(dice_.Pick(legal));
             burster_.Write(line_.moves.back());
@@ -359,8 +360,8 @@ private:
     std::string Judge(const std::string& output) const {
         int next = 1;
         for (const std::string& number : LinesAfter(output, "pong ")) {
-            if (number != std::to_string(next)) return "pong " + number + " where pong " + std::to_string(next) + " was due";
-            ++next;
+            const std::string due = std::to_string(next++);
+            if (number != due) return "pong " + number + " where pong " + due + " was due";
         }
         if (next != pings_ + 1) return std::to_string(pings_) + " ping, " + std::to_string(next - 1) + " pong";
         return "";
