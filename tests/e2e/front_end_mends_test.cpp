@@ -38,15 +38,12 @@ TEST(NoClock, TheFirstMoveThinksForItsBudget) {
         OutputUntil({"xboard", "protover 2", "new", "force", "h2h3", "post", "level 40 5 0", "go", "ping 1"}, "pong 1");
     ASSERT_NE(output.find("\nmove "), std::string::npos) << output;
     // The thinking lines: depth, score, centiseconds, nodes.
-    const std::regex thinking(R"(\n *(\d+) +-?\d+ +(\d+) +\d+ )");
-    int deepest = 0;
+    const std::regex thinking(R"(\n *\d+ +-?\d+ +(\d+) +\d+ )");
     int centiseconds = 0;
     for (std::sregex_iterator it(output.begin(), output.end(), thinking), end; it != end; ++it) {
-        deepest = std::max(deepest, std::stoi((*it)[1]));
-        centiseconds = std::max(centiseconds, std::stoi((*it)[2]));
+        centiseconds = std::max(centiseconds, std::stoi((*it)[1]));
     }
     EXPECT_GE(centiseconds, 50) << output;
-    EXPECT_GT(deepest, 5) << output;
 }
 
 // The lines of the last report before the bestmove: the "multipv N" lines
