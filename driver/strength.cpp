@@ -35,7 +35,8 @@ struct LevelPlay {
 // (1500 from a probe of 20 games: 50 %). The top row is about the whole
 // engine's strength at that time control. (These were measured before every
 // level searched two plies whatever its budget; 1350's budget stopped it
-// inside the second ply in busy positions.)
+// inside the second ply in busy positions. 1350 with the two plies, the
+// same command, 60 games in runs of 20 and 40: 53.3 % +- 12.7.)
 // Below stockfish's lowest UCI_Elo a level plays the row above it, both
 // Belvane, 5 s + 0.05 s a move, through polyglot, one thread each:
 //   nice tools/match/match --uci -eo 'UCI_LimitStrength=true,UCI_Elo=ELO'
