@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "search/search.h"
 
-SearchLimits searchLimits = {1, 0, 0, 1, {}};
+SearchLimits searchLimits = {1, 0, 1, 0, 1, {}};
 int clockSeen = 0;
 
 namespace {
@@ -94,7 +94,9 @@ void SetBudget(int remaining, int64_t movesToGo) {
     nPollMask = PollMaskForBudget(nThinkTime);
 }
 
-bool NodeLimitReached() { return searchLimits.nodes > 0 && SearchedNodes() >= searchLimits.nodes; }
+bool NodeLimitReached() {
+    return searchLimits.nodes > 0 && nIterDepth >= searchLimits.nodesFromDepth && SearchedNodes() >= searchLimits.nodes;
+}
 
 // How long a search whose score has fallen by drop (more than 10, and by
 // more than 25 when the score is above 50) may run on past its budget.

@@ -33,9 +33,30 @@ struct LevelPlay {
 // Scores of the level against stockfish, 60 games each (95 % intervals):
 //   1350: 40.8 % +- 12.4   1700: 58.3 % +- 12.4   1900: 56.7 % +- 12.2
 // (1500 from a probe of 20 games: 50 %). The top row is about the whole
-// engine's strength at that time control. Levels between rows are
-// interpolated.
+// engine's strength at that time control. (These were measured before every
+// level searched two plies whatever its budget; 1350's budget stopped it
+// inside the second ply in busy positions. 1350 with the two plies, the
+// same command, 60 games in runs of 20 and 40: 53.3 % +- 12.7.)
+// Below stockfish's lowest UCI_Elo a level plays the row above it, both
+// Belvane, 5 s + 0.05 s a move, through polyglot, one thread each:
+//   nice tools/match/match --uci -eo 'UCI_LimitStrength=true,UCI_Elo=ELO'
+//       --opponent-elo ABOVE -n 60 -t 5+0.05 belvane
+// Scores of the level against the row above, 60 games each (95 % intervals;
+// the Elo difference predicts 24.0 % for 200, 29.7 % for 150):
+//   1150 v 1350: 31.7 % +- 11.2   (first try, noise 100, blunders 15 %
+//                                  within 230: 35.8 % +- 11.7)
+//   950 v 1150:  20.0 % +- 9.7    (tries with noise 180 and 220: 42.5 %
+//                                  +- 11.8 and 40.8 % +- 12.0)
+//   800 v 950:   36.7 % +- 12.1
+// A line more than its noise below the best never wins the draw, so a
+// wider blunder window counts only up to the noise: the two lowest rows
+// weaken through noise above ABSURD_LOSS, which draws almost evenly among
+// the lines within it. Below 1350 the node budget seldom counts: two plies
+// of several lines take more. Levels between rows are interpolated.
 constexpr LevelPlay levelTable[] = {
+    {800, 100, 10, 450, 600, 250},
+    {950, 250, 8, 300, 450, 250},
+    {1150, 500, 5, 140, 220, 250},
     {1350, 2000, 4, 70, 100, 200},
     {1500, 8000, 3, 40, 60, 150},
     {1700, 40000, 3, 20, 30, 100},
@@ -44,6 +65,9 @@ constexpr LevelPlay levelTable[] = {
 constexpr int LEVEL_ROWS = sizeof levelTable / sizeof levelTable[0];
 // A line this far below the best is never played, whatever the level.
 constexpr int ABSURD_LOSS = 250;
+// Every level searches this many plies whatever its node budget, so that a
+// mate in one against any of its lines is seen and the line left aside.
+constexpr int LEVEL_DEPTH = 2;
 
 uint64_t generatorState = 1;
 // The search under way is a level's.
@@ -110,6 +134,7 @@ void PrepareLevelSearch() {
     levelSearch = true;
     searchLimits.lines = std::max(searchLimits.lines, play.lines);
     searchLimits.nodes = searchLimits.nodes > 0 ? std::min<uint64_t>(searchLimits.nodes, play.nodes) : play.nodes;
+    searchLimits.nodesFromDepth = LEVEL_DEPTH + 1;
     PollForLimits();
 }
 
@@ -128,4 +153,5 @@ void EndLevelSearch() {
     if (!levelSearch) return;
     levelSearch = false;
     searchLimits.nodes = 0;
+    searchLimits.nodesFromDepth = 1;
 }

@@ -1,13 +1,15 @@
 // Strength levels: an opponent of a chosen Elo, on stockfish's UCI_Elo scale
-// at 10 s + 0.1 s a move. A level searches a few lines on a node budget and
+// at 10 s + 0.1 s a move (below its lowest, 1350, each level measured
+// against the one above). A level searches a few lines on a node budget and
 // draws its move among the near-best ones, now and then from a wider window,
 // as a weaker player would; it never leaves a mate or a clear win aside for
-// a move much worse. Off, the engine is the designed one.
+// a move much worse, and searches two plies at least, so that it answers a
+// threat of mate in one when it can. Off, the engine is the designed one.
 #pragma once
 
 #include <cstdint>
 
-constexpr int STRENGTH_ELO_MIN = 1350;
+constexpr int STRENGTH_ELO_MIN = 800;
 constexpr int STRENGTH_ELO_MAX = 1900;
 
 extern int bLimitStrength;

@@ -264,7 +264,7 @@ void SetLimits(const GoLimits& go) {
 }
 
 void ClearLimits() {
-    searchLimits = {1, 0, 0, 1, {}};
+    searchLimits = {1, 0, 1, 0, 1, {}};
     nDepthLimit = 0;
     nMoveTime = 0;
 }

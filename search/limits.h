@@ -15,6 +15,7 @@ constexpr int MAX_LINES = MAX_MOVES;
 struct SearchLimits {
     int clock;             // the budget comes from the clock, as "time" sets it
     uint64_t nodes;        // stop once the threads have searched this many; 0: none
+    int nodesFromDepth;    // the node limit holds from this iteration on (1: from the start)
     int mate;              // stop once a mate in this many moves is found; 0: none
     int lines;             // lines searched in each iteration, 1 to MAX_LINES
     MoveList searchMoves;  // the root moves the search may play; none listed: every legal move

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "feature option=\"Log file -check 0\"\nfeature option=\"Own book -check 1\"\n"
                   "feature option=\"Tablebase compression -spin 4 0 9\"\n"
                   "feature option=\"Multi-PV -spin 1 1 250\"\nfeature option=\"Limit strength -check 0\"\n"
-                  "feature option=\"Elo -spin 1500 1350 1900\"\nfeature done=1\n> "},
+                  "feature option=\"Elo -spin 1500 800 1900\"\nfeature done=1\n> "},
         ReplyCase{"protover3", {"protover 3"}, "> "},
         ReplyCase{"xboardSilencesThePrompt", {"xboard", "hard", "easy", "post", "computer"}, ""},
         ReplyCase{"wordsAreCaseSensitive", {"xboard", "Xboard"}, "Error (unknown command): Xboard\n"},

@@ -89,7 +89,7 @@ TEST(UciHandshake, StartsOnALineOfItsOwnAndListsTheOptions) {
                   "option name GaviotaTbCompression type spin default 4 min 0 max 9\n"
                   "option name Log type check default false\n"
                   "option name UCI_LimitStrength type check default false\n"
-                  "option name UCI_Elo type spin default 1500 min 1350 max 1900\n"
+                  "option name UCI_Elo type spin default 1500 min 800 max 1900\n"
                   "option name Strength Seed type spin default 0 min 0 max 2147483647\n"
                   "uciok\n"
                   "readyok\n");

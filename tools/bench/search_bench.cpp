@@ -36,7 +36,7 @@ constexpr int DEFAULT_DEPTH = 10;
     bPost = 0;
     ResetSearchClock();
     SearchThread& search = MainThread();
-    static const SearchLimits limits = {1, 0, 0, 1, {}};
+    static const SearchLimits limits = {1, 0, 1, 0, 1, {}};
     StartHelpers(limits);
     for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) {
         *score = SearchIteration(limits);

@@ -488,6 +488,16 @@ class LayOutTest(unittest.TestCase):
         self.assertTrue(first.endswith(f"--cores 2 -- {match.POLYGLOT} {ini}"), first)
         self.assertEqual(command[command.index("-fd") + 1], str(self.out))
 
+    def test_belvane_at_one_level_against_itself_at_another(self):
+        setup = self.lay_out(["--uci", "-eo", "UCI_LimitStrength=true,UCI_Elo=1150",
+                              "--opponent-elo", "1350", "belvane"])
+        self.assertEqual((setup.first_name, setup.second_name), ("belvane", "belvane-1350"))
+        ini = self.out / "belvane" / "polyglot.ini"
+        self.assertEqual((setup.second, setup.second_dir), ([match.POLYGLOT, str(ini)], self.out / "belvane"))
+        self.assertEqual(ini.read_text(), match.polyglot_ini(
+            "belvane", Path("/d"), ["/e/belvane"],
+            [("Threads", "1"), ("Hash", "16"), ("UCI_LimitStrength", "true"), ("UCI_Elo", "1350")]))
+
     def test_xboard_engine_keeps_its_options_for_xboard(self):
         setup = self.lay_out(["-eo", "Multi-PV=2", "phalanx"])
         self.assertEqual((setup.first, setup.first_dir, setup.engine_options),
@@ -600,7 +610,8 @@ class ArgumentsTest(unittest.TestCase):
                      ["-p", "maybe", "phalanx"], ["-sd", "0", "phalanx"], ["-st", "0", "phalanx"],
                      ["-st", "0.5", "phalanx"], ["-sd", "x", "phalanx"],
                      ["--opponent-elo", "1800", "phalanx"], ["--opponent-elo", "1349", "stockfish"],
-                     ["--opponent-elo", "2851", "stockfish"], ["--cores", "0", "phalanx"],
+                     ["--opponent-elo", "2851", "stockfish"], ["--opponent-elo", "799", "belvane"],
+                     ["--opponent-elo", "1901", "belvane"], ["--cores", "0", "phalanx"],
                      ["--uci", "-eo", "Hash", "phalanx"]]:
             with self.subTest(argv):
                 with self.assertRaises(SystemExit), open(os.devnull, "w") as sink:

@@ -34,7 +34,7 @@ test('the page loads with the engine ready and its levels', async () => {
   assert.equal(await page.evaluate(() => crossOriginIsolated), true);
   assert.equal(await page.textContent('#status'), 'Your move.');
   const levels = await page.$$eval('#level option', (options) => options.map((option) => option.value));
-  assert.equal(levels[0], '1350');
+  assert.equal(levels[0], '800');
   assert.equal(levels.at(-2), '1900');
   assert.equal(levels.at(-1), 'full');
   assert.equal(await page.locator('#board piece:not(.ghost)').count(), 32);
