@@ -27,9 +27,11 @@ bool TablesPresent() {
 #define SKIP_WITHOUT_TABLES() \
     if (!TablesPresent()) GTEST_SKIP() << "no Syzygy tables in " << TABLES
 
-// The text a session prints after its start-up prompt.
+// The text a session prints after its start-up prompt and its first UCI handshake.
 std::string Reply(const std::vector<std::string>& lines, const std::string& settings = NO_LOG) {
     const std::string output = RunSession(settings.c_str(), lines);
+    const size_t handshake = output.find("uciok\n");
+    if (handshake != std::string::npos) return output.substr(handshake + 6);
     const size_t prompt = output.find("> ");
     return prompt == std::string::npos ? output : output.substr(prompt + 2);
 }
@@ -50,15 +52,16 @@ struct SettingCase {
 
 std::vector<std::string> WithTables(std::vector<std::string> lines) {
     for (std::string& line : lines) {
-        const size_t at = line.find('@');
-        if (at != std::string::npos) line.replace(at, 1, TABLES);
+        for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + TABLES.size())) {
+            line.replace(at, 1, TABLES);
+        }
     }
     return lines;
 }
 
-class Settings : public ::testing::TestWithParam<SettingCase> {};
+class SyzygySettingCases : public ::testing::TestWithParam<SettingCase> {};
 
-TEST_P(Settings, AreTakenOrRefusedWithoutChange) {
+TEST_P(SyzygySettingCases, AreTakenOrRefusedWithoutChange) {
     SKIP_WITHOUT_TABLES();
     std::string expected = GetParam().expected;
     for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) expected.replace(at, 1, TABLES);
@@ -66,7 +69,7 @@ TEST_P(Settings, AreTakenOrRefusedWithoutChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BothDialects, Settings,
+    BothDialects, SyzygySettingCases,
     ::testing::Values(
         SettingCase{"uciPathTakenAndShown",
                     {"uci", "setoption name SyzygyPath value @", "setoption name SyzygyPath value /no/such/folder"},
@@ -144,9 +147,9 @@ struct RootCase {
     const char* uciScore;
 };
 
-class RootPlay : public ::testing::TestWithParam<RootCase> {};
+class SyzygyRootPlay : public ::testing::TestWithParam<RootCase> {};
 
-TEST_P(RootPlay, KeepsTheTableResultAndShowsIt) {
+TEST_P(SyzygyRootPlay, KeepsTheTableResultAndShowsIt) {
     SKIP_WITHOUT_TABLES();
     const RootCase& root = GetParam();
     const std::string reply =
@@ -162,7 +165,7 @@ const std::set<std::string> PHILIDOR_DRAWS = {"e8d8", "e8f8", "a6a1", "a6a2", "a
                                               "a6a4", "a6a5", "a6b6", "a6g6"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, RootPlay,
+    Tables, SyzygyRootPlay,
     ::testing::Values(
         RootCase{"queenWins", "8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "go depth 4", KQK_WINS, "cp 32716"},
         RootCase{"philidorHolds", "4k3/7R/r7/3KP3/8/8/8/8 b - - 0 1", "go depth 5", PHILIDOR_DRAWS, "cp 0"},
