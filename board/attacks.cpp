@@ -1,19 +1,39 @@
 #include "board/attacks.h"
 
+#include <utility>
+
+#include "board/bitboards.h"
+
+namespace {
+
+// 1 when the first piece along RAY from square is colour's and attacks it.
+template <int RAY>
+bool AttackedAlong(const Position& position, SquareSet occupied, int square, int colour) {
+    const SquareSet pieces = raySets[RAY][Index64(square)] & occupied;
+    if (pieces == 0) return false;
+    const int target = NearestOnRay(pieces, RAY);
+    const int piece = position.cell[target];
+    // Only whether the piece stands one step away or more matters.
+    const int distance = target == square + kingDirections[RAY] ? 1 : 2;
+    return ColourOf(piece) == colour && AttacksAlongRay(TypeOf(piece), ColourOf(piece), RAY, distance);
+}
+
+// The eight rays, unrolled so that each ray's direction is known when built.
+template <int... RAYS>
+bool AttackedAlongRays(const Position& position, SquareSet occupied, int square, int colour,
+                       std::integer_sequence<int, RAYS...>) {
+    return (AttackedAlong<RAYS + 1>(position, occupied, square, colour) || ...);
+}
+
+}  // namespace
+
+// A knight from the set of colour's knights, any other piece as the first
+// along one of the rays.
 int IsSquareAttacked(const Position& position, int square, int colour) {
-    for (int ray = 1; ray <= 8; ++ray) {
-        int knightSquare = square + knightSteps[ray];
-        if (OnBoard(knightSquare) && position.cell[knightSquare] == (colour | KNIGHT)) return 1;
-        int step = kingDirections[ray];
-        int distance = 1;
-        for (int target = square + step; OnBoard(target); target += step, ++distance) {
-            int piece = position.cell[target];
-            if (piece == 0) continue;
-            if (ColourOf(piece) == colour && AttacksAlongRay(TypeOf(piece), colour, ray, distance)) return 1;
-            break;
-        }
-    }
-    return 0;
+    const PackedBoard packed = PackBoard(position.cell);
+    if ((knightTargets[Index64(square)] & SquaresMatching(packed, 0xFF, colour | KNIGHT)) != 0) return 1;
+    const SquareSet occupied = ~SquaresMatching(packed, 0xFF, 0);
+    return AttackedAlongRays(position, occupied, square, colour, std::make_integer_sequence<int, 8>{});
 }
 
 int IsInCheck(const Position& position, int colour) {

@@ -173,3 +173,9 @@ inline SquareSet SquaresMatching(const PackedBoard& packed, int mask, int value)
 
 // The 0x88 square of a set member.
 constexpr int SquareOf(int index64) { return index64 + (index64 & ~7); }
+
+// The first member of pieces met walking from a square along ray (1-8),
+// pieces being members of that ray and not empty.
+inline int NearestOnRay(SquareSet pieces, int ray) {
+    return SquareOf(RayRisesInIndex(ray) ? LowestSquare(pieces) : HighestSquare(pieces));
+}

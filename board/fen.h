@@ -13,6 +13,8 @@ constexpr int FEN_TEXT_SIZE = 86;  // longest text written, with its terminating
 // (whatever was filled in before the rejection stays).
 int ParseFen(const char* text, Position& position, int32_t* fullMove);
 
+constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
 // A position from FEN as the game commands set one up: ParseFen, then the
 // key for nSideToMove and the check flag. Returns ParseFen's result.
 int SetUpPosition(const char* text, Position& position);

@@ -201,18 +201,25 @@ bool AttacksFrom(const Position& position, int piece, int square, int target, in
     return true;
 }
 
+// The move leaves the line from the enemy king to an own slider open.
+bool DiscoversCheck(const LegalityContext& context, const Move& move) {
+    return context.discoveryRay[move.from] != 0 &&
+           RayBetween(context.enemyKingSquare, move.to) != context.discoveryRay[move.from];
+}
+
+// A legal king move never stands next to the enemy king, so it checks only
+// by uncovering a line or, castling, with the rook. The rook checks from its
+// new square with the king's square vacated; in a legal castling the king's
+// new square never lies between the rook and the enemy king.
+bool KingMoveGivesCheck(const Position& position, const LegalityContext& context, const Move& move) {
+    if (DiscoversCheck(context, move)) return true;
+    return IsCastling(move) && AttacksFrom(position, context.colour | ROOK, CastlingRookSquares(move).to,
+                                           context.enemyKingSquare, move.from);
+}
+
+// Any other piece's move, piece being the one on the move's square.
 bool GivesCheck(const Position& position, const LegalityContext& context, const Move& move, int piece) {
-    if (context.discoveryRay[move.from] != 0 &&
-        RayBetween(context.enemyKingSquare, move.to) != context.discoveryRay[move.from]) {
-        return true;
-    }
-    // The castling rook checks from its new square, with the king's square
-    // vacated; in a legal castling the king's new square never lies between
-    // the rook and the enemy king.
-    if (IsCastling(move)) {
-        return AttacksFrom(position, context.colour | ROOK, CastlingRookSquares(move).to, context.enemyKingSquare,
-                           move.from);
-    }
+    if (DiscoversCheck(context, move)) return true;
     if (move.flags & MOVE_PROMOTION) piece = context.colour | (move.flags & MOVE_PROMOTION_TYPE);
     return AttacksFrom(position, piece, move.to, context.enemyKingSquare, move.from);
 }
@@ -228,9 +235,9 @@ int QuickVerdict(Position& position, const LegalityContext& context, const Move&
         int attacked = IsSquareAttacked(position, move.to, context.enemy);
         position.cell[from] = static_cast<uint8_t>(piece);
         if (attacked) return MOVE_ILLEGAL;
-    } else if (!AnswersCheck(context, move.to) || !KeepsPin(context, from, move.to)) {
-        return MOVE_ILLEGAL;
+        return KingMoveGivesCheck(position, context, move) ? MOVE_CHECK : 0;
     }
+    if (!AnswersCheck(context, move.to) || !KeepsPin(context, from, move.to)) return MOVE_ILLEGAL;
     return GivesCheck(position, context, move, piece) ? MOVE_CHECK : 0;
 }
 

@@ -94,7 +94,7 @@ struct Generator {
         for (int ray = FIRST_RAY; ray <= LAST_RAY; ++ray) {
             const SquareSet pieces = raySets[ray][index] & occupied;
             if (pieces == 0) continue;
-            const int first = SquareOf(kingDirections[ray] > 0 ? LowestSquare(pieces) : HighestSquare(pieces));
+            const int first = NearestOnRay(pieces, ray);
             if (ColourOf(cell[first]) != COLOUR) AddCapture(from, first, TYPE);
         }
     }
@@ -173,7 +173,9 @@ struct Generator {
 
     // Each rank is read as one word; the colour bit of every byte picks out
     // the own pieces, lowest byte (file a) first, keeping the scan order.
-    void Pieces() {
+    // Inlined into GenerateFor, so that the generator's fields (the move
+    // count above all) stay in registers instead of memory.
+    [[gnu::always_inline]] void Pieces() {
         constexpr uint64_t colourBits = 0x0101010101010101ULL * static_cast<uint64_t>(COLOUR);
         for (int row = 0; row < 8; ++row) {
             uint64_t rank;

@@ -108,6 +108,10 @@ struct Move {
     bool operator==(const Move&) const = default;
 };
 
+// The same move of a position: the same squares and flags, whatever the
+// scores and undo fields say.
+inline bool SameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.flags == b.flags; }
+
 constexpr int MAX_MOVES = 250;
 
 struct MoveList {

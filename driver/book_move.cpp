@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "driver/book_move.h"
 #include "driver/engine_state.h"
+#include "driver/options.h"
 #include "driver/game.h"
 #include "driver/settings.h"
 
@@ -47,6 +48,8 @@ int MatchBookMove(Move* move) {
 }
 
 }  // namespace
+
+bool BookAllowed() { return bOwnBook && nGameMove < BOOK_PLY_LIMIT; }
 
 int PlayBookMove() {
     if (!MatchBookMove(&bestMove)) return 0;

@@ -20,8 +20,8 @@ char fileReport[REPORT_SIZE];
 int reportLength = 0;
 
 // Appends one line; a line that no longer fits is left out.
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
+void NoteLookup(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void NoteLookup(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     int length = std::vsnprintf(fileReport + reportLength, REPORT_SIZE - reportLength, format, arguments);
@@ -64,13 +64,13 @@ int FindEngineFile(const char* name, char path[PATH_SIZE]) {
     ListSearchFolders(folders);
     for (const char* folder : folders.order) {
         if (folder != nullptr && JoinPath(path, folder, name) && FileReadable(path)) {
-            Report("found %s at %s\n", name, path);
+            NoteLookup("found %s at %s\n", name, path);
             return 1;
         }
     }
     JoinPath(path, WORKING_FOLDER, name);
     const char* user = folders.order[USER_FOLDER] != nullptr ? folders.user : "(no home folder)";
-    Report("missed %s in %s, %s, %s, %s\n", name, WORKING_FOLDER, user, adminFolder, dataFolder);
+    NoteLookup("missed %s in %s, %s, %s, %s\n", name, WORKING_FOLDER, user, adminFolder, dataFolder);
     return 0;
 }
 
@@ -87,7 +87,7 @@ FILE* CreateLogFile(const char* name) {
         MakeDirectories(logFolder);
         FILE* file = std::fopen(path, "w+");
         if (file != nullptr) {
-            Report("log at %s\n", path);
+            NoteLookup("log at %s\n", path);
             return file;
         }
     }

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // A set-up line no longer than this (its line feed included) holds no position.
 constexpr size_t SHORTEST_SETBOARD_LINE = 10;
 

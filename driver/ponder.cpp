@@ -19,7 +19,6 @@ namespace {
 bool ponderMoveOnBoard = false;
 
 bool SameSquares(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to; }
-bool SameMove(const Move& a, const Move& b) { return SameSquares(a, b) && a.flags == b.flags; }
 
 // The expected reply: the second move of this search's line, or of the last
 // completed iteration's line when that starts with the move just played.

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int BOOK_PLY_LIMIT = 60;
 constexpr int MAX_ITERATION = 50;
 constexpr int MATE_TEST_DEPTH = 5;
 constexpr int SINGLE_MOVE_PONDER_DEPTH = 5;
@@ -123,8 +122,7 @@ int RootFirstMove(const MoveList& list, int count) {
     HashEntry entry;
     const int found = ProbeHash(gamePosition.hashKey(), &entry);
     for (int i = 0; found && i < count; ++i) {
-        const Move& move = list.moves[i];
-        if (move.from == entry.moveFrom && move.to == entry.moveTo && move.flags == entry.moveFlags) return i;
+        if (IsHashMove(list.moves[i], entry)) return i;
     }
     int first = 0;
     for (int i = 1; i < count; ++i) {
@@ -200,7 +198,7 @@ void Hold() {
 
 bool BookHasMove() {
     bookFrom[0] = 0;
-    if (!bOwnBook || nGameMove >= BOOK_PLY_LIMIT) return false;
+    if (!BookAllowed()) return false;
     WriteFen(gamePosition, bookPositionText);
     BookProbe();
     return bookFrom[0] != 0;

@@ -34,10 +34,8 @@
 
 namespace {
 
-constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr char SEPARATORS[] = " \t\r\n";
 constexpr int FEN_FIELDS = 6;
-constexpr int BOOK_PLY_LIMIT = 60;
 // Without a mate in so many moves, "go mate" looks this many plies further.
 constexpr int MATE_SEARCH_MARGIN = 4;
 constexpr int ANALYSIS_POLL_MASK = 0x7FFF;
@@ -64,8 +62,8 @@ Tokens ArgumentTokens(char* line) {
 bool Searching() { return nEngineMode != ENGINE_IDLE; }
 
 // A note for the front end: "info string TEXT".
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
+void InfoString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void InfoString(const char* format, ...) {
     char line[INPUT_LINE_SIZE + 64];
     va_list arguments;
     va_start(arguments, format);
@@ -121,7 +119,7 @@ void PlayMoveList(Tokens& tokens) {
         MoveList list;
         const Move* match = MatchMove(list, token);
         if (match == nullptr || GameRecordFull()) {
-            Report("illegal move %s: the moves after it are not played", token);
+            InfoString("illegal move %s: the moves after it are not played", token);
             return;
         }
         Move move = *match;
@@ -139,9 +137,9 @@ void PositionCommand() {
         std::snprintf(fen, sizeof fen, "%s", START_FEN);
         next = tokens.Next();
     } else if (kind == nullptr || std::strcmp(kind, "fen") != 0 || !ReadFenFields(tokens, fen, sizeof fen, &next)) {
-        return Report("position %s: neither startpos nor fen FEN", kind != nullptr ? kind : "");
+        return InfoString("position %s: neither startpos nor fen FEN", kind != nullptr ? kind : "");
     }
-    if (TryPosition(fen) != 0) return Report("illegal position %s: the position is unchanged", fen);
+    if (TryPosition(fen) != 0) return InfoString("illegal position %s: the position is unchanged", fen);
     SetUpGame(fen);
     nComputerSide = 0;
     if (next != nullptr && std::strcmp(next, "moves") == 0) PlayMoveList(tokens);
@@ -189,7 +187,7 @@ void ReadSearchMoves(Tokens& tokens, char** next) {
     while ((token = tokens.Next()) != nullptr && IsMoveShaped(token)) {
         MoveList list;
         const Move* match = MatchMove(list, token);
-        if (match == nullptr) Report("searchmoves %s: no legal move, ignored", token);
+        if (match == nullptr) InfoString("searchmoves %s: no legal move, ignored", token);
         else if (!Listed(*match)) searchMoves.moves[searchMoves.count++] = *match;
     }
     *next = token;
@@ -220,7 +218,7 @@ int ReadGoField(const char* name, Tokens& tokens, GoLimits& go) {
         if (ReadNumber(tokens.Next(), field.low, field.high, &value)) {
             go.*field.value = static_cast<int>(value);
         } else {
-            Report("go %s: not a number; the move is searched to depth 1", name);
+            InfoString("go %s: not a number; the move is searched to depth 1", name);
             go.malformed = true;
         }
         return 1;
@@ -240,7 +238,7 @@ GoLimits ReadGo() {
         }
         if (std::strcmp(token, "infinite") == 0) go.infinite = true;
         else if (std::strcmp(token, "ponder") == 0) go.ponder = true;
-        else if (!ReadGoField(token, tokens, go)) Report("go %s: unknown, ignored", token);
+        else if (!ReadGoField(token, tokens, go)) InfoString("go %s: unknown, ignored", token);
         token = tokens.Next();
     }
     // A malformed go searches to depth 1, never without a limit.
@@ -291,8 +289,6 @@ void SendBestMove() {
     else UciSend("bestmove %s ponder %s", UciMoveText(bestMove, move), UciMoveText(*expected, reply));
 }
 
-// A book move for a search on the clock, while the book still answers.
-bool BookAllowed() { return bOwnBook && nGameMove < BOOK_PLY_LIMIT; }
 
 void ReportTablebaseRoot() {
     if (!egtbAvailable || pieceTotal > TABLEBASE_PIECES) return;
@@ -302,7 +298,7 @@ void ReportTablebaseRoot() {
     if (score == 1) return;
     char text[32];
     FormatUciScore(score, text, sizeof text);
-    Report("tablebase score %s", text);
+    InfoString("tablebase score %s", text);
 }
 
 // The iterations with the stop rules; ponder and infinite searches then wait
@@ -339,7 +335,7 @@ void Go() {
         UciSend("bestmove (none)");
     } else if (ClockLimit(go) && !go.ponder && BookAllowed() && ProbeBookMove(&bestMove)) {
         char move[MOVE_TEXT_SIZE];
-        Report("book move %s", UciMoveText(bestMove, move));
+        InfoString("book move %s", UciMoveText(bestMove, move));
         UciSend("bestmove %s", move);
     } else {
         if (!go.infinite) PrepareLevelSearch();
@@ -404,7 +400,7 @@ void UciCommand() {
         if (command.handler != nullptr) command.handler();
         return;
     }
-    Report("unknown command %s, ignored", commandWord);
+    InfoString("unknown command %s, ignored", commandWord);
 }
 
 void UciQuit() {

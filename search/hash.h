@@ -72,6 +72,10 @@ inline void PrefetchHash(uint32_t key) {
 // 1 with *entry filled when key's slot holds an entry of key; 0, with
 // *entry as it was, otherwise.
 int ProbeHash(uint32_t key, HashEntry* entry);
+// The entry's move is this move.
+inline bool IsHashMove(const Move& move, const HashEntry& entry) {
+    return move.from == entry.moveFrom && move.to == entry.moveTo && move.flags == entry.moveFlags;
+}
 // 1 with *score set when the entry settles the node at once.
 int HashCutoff(const HashEntry& entry, int depth, int alpha, int beta, int ply, int* score);
 // Stores a result unless the slot's present entry is worth more; move may be null.

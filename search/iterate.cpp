@@ -96,7 +96,6 @@ int SearchBestLine(SearchThread& thread) {
     return HandBack(thread, SearchAtDepth(thread, nIterDepth));
 }
 
-bool SameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.flags == b.flags; }
 
 bool Listed(const Move& move, const Move* moves, int count) {
     for (int i = 0; i < count; ++i) {

@@ -6,14 +6,6 @@
 
 namespace {
 
-bool SameMove(const Move& a, const Move& b) {
-    return a.from == b.from && a.to == b.to && a.flags == b.flags;
-}
-
-bool IsHashMove(const Move& move, const HashEntry& entry) {
-    return move.from == entry.moveFrom && move.to == entry.moveTo && move.flags == entry.moveFlags;
-}
-
 // The first move in list order that is the previous line's move at this ply
 // (while following it) or the table move gets its bonus; followPv survives
 // only when one did.

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0";
+constexpr char START_MOVE_ZERO_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0";
 
 std::string RoundTrip(const char* text) {
     Position position;
@@ -17,7 +17,7 @@ std::string RoundTrip(const char* text) {
 }
 
 TEST(Fen, StartPositionRoundTrips) {
-    EXPECT_EQ(RoundTrip(START_FEN), START_FEN);
+    EXPECT_EQ(RoundTrip(START_MOVE_ZERO_FEN), START_MOVE_ZERO_FEN);
     EXPECT_EQ(twWhite, 4030);
     EXPECT_EQ(twBlack, 4030);
     EXPECT_EQ(pieceTotal, 32);

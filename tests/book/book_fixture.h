@@ -20,7 +20,6 @@
 #include "driver/files.h"
 #include "tests/driver/scoped_environment.h"
 
-constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr char AFTER_E4_FEN[] = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 constexpr uint8_t LEAF = RECORD_LEAF;

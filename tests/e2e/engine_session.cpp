@@ -167,3 +167,12 @@ std::string RunSession(const char* settings, const std::vector<std::string>& lin
     if (exitStatus != nullptr) *exitStatus = status;
     return session.output();
 }
+
+std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> rests;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0) rests.push_back(line.substr(prefix.size()));
+    }
+    return rests;
+}

@@ -19,6 +19,8 @@ public:
 
     const std::string& directory() const { return directory_; }
     const std::string& home() const { return home_; }
+    // The engine's process id, once started.
+    pid_t pid() const { return pid_; }
     std::string UserFolder() const { return home_ + "/.config/belvane"; }
     // Before Start: command-line arguments, and standard error kept for ErrorOutput().
     void SetArguments(const std::vector<std::string>& arguments) { arguments_ = arguments; }
@@ -54,3 +56,6 @@ private:
 // Runs a whole session: every line is sent, input is closed, and the output
 // collected once the engine has ended.
 std::string RunSession(const char* settings, const std::vector<std::string>& lines, int* exitStatus = nullptr);
+
+// What follows prefix on each output line that starts with it, in order.
+std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix);

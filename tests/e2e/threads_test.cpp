@@ -1,7 +1,7 @@
 // Several search threads through the real binary: set from xboard ("cores"),
 // UCI ("Threads") and Belvane.ini ("threads="), in games, pondering,
 // analysis and every way a search stops. The ThreadSanitizer build runs
-// these tests (ctest -R Threads).
+// these tests (ctest -L threads).
 #include <gtest/gtest.h>
 
 #include <regex>

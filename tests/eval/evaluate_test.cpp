@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Scores worked out by hand, term by term. Unless the case names it, both
 // kings stand in their endgame and e1/e8 kings cancel out (-30 + 30).
