@@ -9,8 +9,6 @@ namespace {
 
 int rootTableScore = SCORE_NONE;  // SCORE_NONE: the root is not in the tables
 
-bool SameMove(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to && a.flags == b.flags; }
-
 bool Listed(const Move& move, const MoveList& listed) {
     for (int i = 0; i < listed.count; ++i) {
         if (SameMove(move, listed.moves[i])) return true;
