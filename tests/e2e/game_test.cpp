@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char NO_LOG[] = "logfile=0\n";
-constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 std::vector<std::string> Xboard(std::vector<std::string> lines) {
     lines.insert(lines.begin(), "xboard");

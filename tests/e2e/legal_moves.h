@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+#include "board/fen.h"
 
 // The legal moves, in lower-case coordinate text ("e7e8q"), of the position
 // that fen leads to after moves; empty when the text or a move is refused.
