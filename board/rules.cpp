@@ -1,5 +1,7 @@
 #include "board/rules.h"
 
+#include <algorithm>
+
 #include "board/makemove.h"
 #include "board/movegen.h"
 
@@ -12,6 +14,24 @@ int IsThirdRepetition(uint32_t key) {
             if (++matches == 2) return 1;
         } else if (keyAfter == 0) {
             return 0;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The key of the position after the game's move index; -1 is the starting position.
+uint32_t KeyAfterMove(int index) { return index < 0 ? initialKey : GameHistory[index].keyAfter; }
+
+}  // namespace
+
+int HasRepeatedSinceZeroing() {
+    // The positions since the last capture or pawn move, as far as the game record reaches.
+    const int first = std::max(nGameMove - 1 - static_cast<int>(gamePosition.nFifty()), -1);
+    for (int later = nGameMove - 1; later > first; --later) {
+        for (int earlier = later - 1; earlier >= first; --earlier) {
+            if (KeyAfterMove(later) == KeyAfterMove(earlier)) return 1;
         }
     }
     return 0;

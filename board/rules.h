@@ -10,6 +10,9 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 
 // 1 when key occurs at least twice among the earlier GameHistory entries.
 int IsThirdRepetition(uint32_t key);
+// 1 when two positions of the game since its last capture or pawn move are
+// the same: the current one or an earlier one occurred before in that span.
+int HasRepeatedSinceZeroing();
 // 1 when no queen, rook or pawn is left and at most one minor piece.
 int IsInsufficientMaterial(const Position& position);
 // Leaf count of the legal move tree from searchPosition, searchSide to move;

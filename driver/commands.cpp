@@ -62,7 +62,7 @@ void Protover() {
         std::printf("feature variants=\"normal\"\n");
         std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
         std::printf("feature name=1\n");
-        std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota\"\n");
+        std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n");
         PrintOptionFeatures();
         std::printf("feature done=1\n");
         std::fflush(stdout);
@@ -186,16 +186,25 @@ void SetFromNumber(int (*apply)(int value), const char* refusal) {
 
 void Memory() { SetFromNumber(SetHashMegabytes, "memory needs 1 to 4095 megabytes"); }
 
-// "egtpath TYPE PATHS": gaviota folders; other types are not this engine's.
+// The setter of the folders of one "egtpath" type; nullptr for a type that
+// is not this engine's.
+int (*FolderSetter(const std::string& type))(const char*) {
+    if (type == "gaviota") return SetTablebaseFolders;
+    if (type == "syzygy") return SetSyzygyFolders;
+    return nullptr;
+}
+
+// "egtpath TYPE PATHS": gaviota or syzygy folders; other types are ignored.
 void Egtpath() {
     const char* argument = CommandArgument();
     const size_t typeLength = std::strcspn(argument, " \t");
     const char* folders = argument + typeLength + std::strspn(argument + typeLength, " \t");
     if (typeLength == 0 || *folders == 0) return RefuseCommand("egtpath needs a type and a path");
     const std::string type(argument, typeLength);
-    if (type != "gaviota") {
+    int (*setFolders)(const char*) = FolderSetter(type);
+    if (setFolders == nullptr) {
         LogPrintf("< egtpath %s ignored\n", type.c_str());
-    } else if (!SetTablebaseFolders(folders)) {
+    } else if (!setFolders(folders)) {
         return RefuseCommand("no such tablebase folder");
     } else {
         Acknowledge("egtpath");

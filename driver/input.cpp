@@ -16,6 +16,7 @@
 #include "search/hash.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
+#include "tablebase/syzygy.h"
 
 char inputLine[INPUT_LINE_SIZE];
 char uciLine[UCI_LINE_SIZE];
@@ -154,6 +155,7 @@ void QuitEngine() {
     FreeHashTables();
     CloseLog();
     egtbShutdown();
+    SyzygyStop();
     std::fflush(stdout);
     std::exit(0);
 }

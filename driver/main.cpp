@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     LoadBook(FindEngineFile);
     LogFileReport();
     egtbSelfTest(LogText);
+    StartSyzygyTables();
     StartSearchThreads();
     SeedStrength();
     NewGame(gamePosition);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "driver/engine_state.h"
 #include "driver/settings.h"
@@ -9,6 +10,7 @@
 #include "search/hash.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
+#include "tablebase/syzygy.h"
 
 int bOwnBook = 1;
 int multiPv = 1;
@@ -21,6 +23,7 @@ constexpr int MAX_COMPRESSION_SCHEME = 9;
 // whether the tablebase service is to restart.
 int pendingHashEntries = 0;
 bool pendingTablebaseRestart = false;
+bool pendingSyzygyRestart = false;
 int pendingThreads = 0;
 
 bool SearchRuns() { return nEngineMode != ENGINE_IDLE; }
@@ -50,11 +53,12 @@ void RestartTablebasesWhenIdle() {
 
 // Every piece of the list between separators names an existing folder, and
 // there is at least one unless the list is empty.
-bool AllFoldersExist(char* list) {
+bool AllFoldersExist(char* list, const char* separators) {
     const bool empty = list[0] == 0;
     int folders = 0;
     char* saved = nullptr;
-    for (char* folder = strtok_r(list, ";", &saved); folder != nullptr; folder = strtok_r(nullptr, ";", &saved)) {
+    for (char* folder = strtok_r(list, separators, &saved); folder != nullptr;
+         folder = strtok_r(nullptr, separators, &saved)) {
         if (!IsDirectory(folder)) return false;
         ++folders;
     }
@@ -78,10 +82,26 @@ int SetTablebaseFolders(const char* folders) {
     for (char* comma = std::strchr(list, ','); comma != nullptr; comma = std::strchr(comma, ',')) *comma = ';';
     char pieces[EGTB_FOLDER_SIZE];
     std::memcpy(pieces, list, sizeof pieces);
-    if (!AllFoldersExist(pieces)) return 0;
+    if (!AllFoldersExist(pieces, ";")) return 0;
     std::memcpy(egtbfolder, list, sizeof list);
     RestartTablebasesWhenIdle();
     return 1;
+}
+
+int SetSyzygyFolders(const char* folders) {
+    std::string list = folders;
+    if (!AllFoldersExist(list.data(), ":")) return 0;
+    syzygyPath = folders;
+    pendingSyzygyRestart = true;
+    if (!SearchRuns()) ApplyPendingOptions();
+    return 1;
+}
+
+void StartSyzygyTables() {
+    SyzygyStop();
+    // The folders were checked when they were set; one removed since then
+    // leaves the tables closed.
+    if (!SyzygyStart(syzygyPath.c_str(), LogText)) LogText("Syzygy tables not opened: a folder is missing\n");
 }
 
 int SetTablebaseCompression(int scheme) {
@@ -119,6 +139,8 @@ void ApplyPendingOptions() {
     pendingHashEntries = 0;
     if (pendingTablebaseRestart) RestartTablebases();
     pendingTablebaseRestart = false;
+    if (pendingSyzygyRestart) StartSyzygyTables();
+    pendingSyzygyRestart = false;
     if (pendingThreads != 0) SetSearchThreads(pendingThreads);
     pendingThreads = 0;
 }

@@ -21,6 +21,14 @@ int SetHashMegabytes(int megabytes);
 // when no search runs, otherwise once the search has ended or before the
 // next one starts.
 int SetTablebaseFolders(const char* folders);
+// Syzygy table folders separated by ":"; each must be an existing folder;
+// an empty text closes the tables. The tables open again with them (their
+// log lines written again) at once when no search runs, otherwise before
+// the next search starts.
+int SetSyzygyFolders(const char* folders);
+// Opens the tables of syzygyPath, closing those open before; no search may
+// be running.
+void StartSyzygyTables();
 // Tablebase compression scheme 0 to 9; the service restarts as above.
 int SetTablebaseCompression(int scheme);
 // Search threads, 1 to MaxSearchThreads(); the threads start at once when

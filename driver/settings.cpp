@@ -5,8 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
+
 #include "driver/files.h"
 #include "platform/platform.h"
+#include "tablebase/syzygy.h"
 
 int logfile = 0;
 int kibitz = 0;
@@ -43,6 +46,11 @@ void ApplySettingLine(const char* line) {
          }},
         {"egtbcompressiontype=", [](const char* value) { egtbcompressiontype = std::atoi(value); }},
         {"egtbfolder=", ReadFolder},
+        {"syzygyfolder=",
+         [](const char* value) {
+             std::string folders = value;
+             syzygyPath = folders.substr(0, folders.find_first_of(" \r\n"));
+         }},
         {"threads=", [](const char* value) { threads = std::atoi(value); }},
     };
     for (const Key& key : keys) {

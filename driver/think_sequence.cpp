@@ -17,6 +17,7 @@
 #include "driver/ponder.h"
 #include "driver/settings.h"
 #include "driver/strength.h"
+#include "driver/syzygy_root.h"
 #include "driver/thinking_output.h"
 #include "driver/uci_output.h"
 #include "platform/platform.h"
@@ -45,6 +46,8 @@ bool PlayFromBook() {
 void StartSearch() {
     bBookMove = 0;
     searchLimits.lines = multiPv;
+    searchLimits.searchMoves.count = 0;
+    PrepareSyzygyRoot(searchLimits);
     ResetSearchClock();
     if (nEngineMode != ENGINE_ANALYZING) {
         LogPrintf("think start, setting to ENGINE_THINKING\n");

@@ -8,6 +8,7 @@
 #include "driver/engine_state.h"
 #include "driver/input.h"
 #include "driver/settings.h"
+#include "driver/syzygy_root.h"
 #include "driver/uci_output.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -39,6 +40,7 @@ void PrintThinking(int score, int side, const char* annotation, int kibitzFlag) 
 }
 
 void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFlag, const PvLine& rootLine) {
+    score = ShownScore(score);
     if (nEngineMode == ENGINE_ANALYZING && side == BLACK) score = -score;
     char line[THINKING_LINE_SIZE];
     int centiseconds = static_cast<int>((TickCount() - nSearchStart) / 10);

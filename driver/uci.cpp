@@ -24,6 +24,7 @@
 #include "driver/ponder.h"
 #include "driver/settings.h"
 #include "driver/strength.h"
+#include "driver/syzygy_root.h"
 #include "driver/think_sequence.h"
 #include "driver/uci_options.h"
 #include "driver/uci_output.h"
@@ -308,6 +309,7 @@ void Search(const GoLimits& go, int legalMoves) {
     nEngineCommand = COMMAND_NONE;
     bPonderHitBookMove = 0;
     ReportTablebaseRoot();
+    PrepareSyzygyRoot(searchLimits);
     StartHelpers(searchLimits);
     const int score = RunIterations(legalMoves);
     if (go.infinite || nEngineMode == ENGINE_PONDERING) WaitForCommand("");

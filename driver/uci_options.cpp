@@ -16,6 +16,7 @@
 #include "driver/uci_output.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct UciOption {
     int (*lowest)();                   // spin range
     int (*highest)();
     int (*apply)(int value, const char* text);  // 0 when the value is refused
+    const char* (*currentText)();               // the value now (string)
 };
 
 int One() { return 1; }
@@ -48,6 +50,10 @@ int ThreadLimit() { return MaxSearchThreads(); }
 int Lines() { return multiPv; }
 int LineLimit() { return MAX_LINES; }
 int Compression() { return egtbcompressiontype; }
+const char* GaviotaFolders() { return egtbfolder; }
+const char* SyzygyFolders() { return syzygyPath.c_str(); }
+// "<empty>" is how front ends send an empty string.
+const char* StringValue(const char* text) { return std::strcmp(text, EMPTY_STRING) == 0 ? "" : text; }
 
 const UciOption uciOptions[] = {
     {"Hash", OPTION_SPIN, HashMegabytes, One, HashLimit, [](int value, const char*) { return SetHashMegabytes(value); }},
@@ -73,9 +79,26 @@ const UciOption uciOptions[] = {
          return 1;
      }},
     {"GaviotaTbPath", OPTION_STRING, nullptr, nullptr, nullptr,
-     [](int, const char* text) { return SetTablebaseFolders(std::strcmp(text, EMPTY_STRING) == 0 ? "" : text); }},
+     [](int, const char* text) { return SetTablebaseFolders(StringValue(text)); }, GaviotaFolders},
     {"GaviotaTbCompression", OPTION_SPIN, Compression, Zero, CompressionLimit,
      [](int value, const char*) { return SetTablebaseCompression(value); }},
+    {"SyzygyPath", OPTION_STRING, nullptr, nullptr, nullptr,
+     [](int, const char* text) { return SetSyzygyFolders(StringValue(text)); }, SyzygyFolders},
+    {"SyzygyProbeDepth", OPTION_SPIN, [] { return syzygyProbeDepth; }, One, [] { return MAX_SYZYGY_PROBE_DEPTH; },
+     [](int value, const char*) {
+         syzygyProbeDepth = value;
+         return 1;
+     }},
+    {"Syzygy50MoveRule", OPTION_CHECK, [] { return syzygy50MoveRule; }, nullptr, nullptr,
+     [](int value, const char*) {
+         syzygy50MoveRule = value;
+         return 1;
+     }},
+    {"SyzygyProbeLimit", OPTION_SPIN, [] { return syzygyProbeLimit; }, Zero, [] { return MAX_SYZYGY_PROBE_LIMIT; },
+     [](int value, const char*) {
+         syzygyProbeLimit = value;
+         return 1;
+     }},
     {"Log", OPTION_CHECK, Logging, nullptr, nullptr,
      [](int value, const char*) {
          SetLogging(value);
@@ -113,7 +136,10 @@ void SendOption(const UciOption& option) {
             UciSend("option name %s type button", option.name);
             break;
         case OPTION_STRING:
-            UciSend("option name %s type string default %s", option.name, egtbfolder[0] != 0 ? egtbfolder : EMPTY_STRING);
+        {
+            const char* value = option.currentText();
+            UciSend("option name %s type string default %s", option.name, value[0] != 0 ? value : EMPTY_STRING);
+        }
             break;
     }
 }

@@ -8,8 +8,10 @@
 #include "board/movegen.h"
 #include "driver/engine_state.h"
 #include "driver/settings.h"
+#include "driver/syzygy_root.h"
 #include "platform/platform.h"
 #include "search/search.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -75,11 +77,13 @@ void UciInfo(const PvLine& line, int score, int multiPvIndex, const char* bound)
     const uint64_t nodes = SearchedNodes();
     const uint64_t perSecond = nodes * 1000 / (ms > 0 ? ms : 1);
     char scoreText[32];
-    FormatUciScore(score, scoreText, sizeof scoreText);
+    FormatUciScore(ShownScore(score), scoreText, sizeof scoreText);
     Append(text, &length, "info depth %d seldepth %d", nIterDepth, MainThread().selDepth);
     if (multiPvIndex > 0) Append(text, &length, " multipv %d", multiPvIndex);
-    Append(text, &length, " score %s%s nodes %" PRIu64 " nps %" PRIu64 " time %u pv", scoreText, bound, nodes,
-           perSecond, ms);
+    Append(text, &length, " score %s%s nodes %" PRIu64 " nps %" PRIu64, scoreText, bound, nodes, perSecond);
+    // Table hits are counted only where tables are open.
+    if (SyzygyLargest() > 0) Append(text, &length, " tbhits %" PRIu64, SyzygyHits());
+    Append(text, &length, " time %u pv", ms);
     for (int i = 0; i < line.count; ++i) {
         char move[MOVE_TEXT_SIZE];
         Append(text, &length, " %s", UciMoveText(line.moves[i], move));

@@ -10,6 +10,7 @@
 #include "driver/settings.h"
 #include "driver/strength.h"
 #include "search/search.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ constexpr XboardOption xboardOptions[] = {
     {"Own book", OPTION_CHECK, 0, 1, [] { return bOwnBook; }, SetOwnBook},
     {"Tablebase compression", OPTION_SPIN, 0, 9, [] { return egtbcompressiontype; },
      [](int scheme) { SetTablebaseCompression(scheme); }},
+    {"Syzygy probe depth", OPTION_SPIN, 1, MAX_SYZYGY_PROBE_DEPTH, [] { return syzygyProbeDepth; },
+     [](int depth) { syzygyProbeDepth = depth; }},
+    {"Syzygy 50-move rule", OPTION_CHECK, 0, 1, [] { return syzygy50MoveRule; }, [](int on) { syzygy50MoveRule = on; }},
+    {"Syzygy probe limit", OPTION_SPIN, 0, MAX_SYZYGY_PROBE_LIMIT, [] { return syzygyProbeLimit; },
+     [](int pieces) { syzygyProbeLimit = pieces; }},
     {"Multi-PV", OPTION_SPIN, 1, MAX_LINES, [] { return multiPv; }, [](int lines) { multiPv = lines; }},
     {"Limit strength", OPTION_CHECK, 0, 1, [] { return bLimitStrength; }, [](int on) { bLimitStrength = on; }},
     {"Elo", OPTION_SPIN, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, [] { return nStrengthElo; },

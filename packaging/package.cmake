@@ -92,7 +92,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps finds the libraries and their least versions (zlib1g, liblzf1, liblzma5, libc6, libstdc++6, libgcc-s1).
+# dpkg-shlibdeps finds the libraries and their least versions (zlib1g, liblzf1, liblzma5, libfathom1, libc6, libstdc++6,
+# libgcc-s1).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gaviotatb)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xboard)

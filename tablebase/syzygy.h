@@ -8,6 +8,9 @@
 
 #include "board/position.h"
 
+constexpr int MAX_SYZYGY_PROBE_DEPTH = 100;
+constexpr int MAX_SYZYGY_PROBE_LIMIT = 7;
+
 // Settings. Changing syzygyPath takes effect at the next SyzygyStart.
 extern std::string syzygyPath;  // folders separated by ":"; empty: none
 extern int syzygyProbeDepth;    // 1 to 100: the least remaining depth the search probes at

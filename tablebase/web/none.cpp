@@ -29,7 +29,7 @@ int SyzygyProbeWdl(const Position&, int) { return SYZYGY_NO_ANSWER; }
 
 int SyzygyScore(int, int, int) { return 0; }
 
-int SyzygyRankRootMoves(const Position&, int, MoveList&, int count, int, int, int*) { return count; }
+int SyzygyRankRootMoves(const Position&, int, MoveList&, int, int, int, int*) { return 0; }
 
 void SyzygyCountHit() {}
 

@@ -103,6 +103,32 @@ TEST(Repetition, StartPositionCountsFromItsSecondAppearance) {
     EXPECT_EQ(draws, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
+struct SinceZeroingCase {
+    std::vector<uint32_t> history;  // the last entry is the current position
+    int fifty;                      // the current position's fifty-move counter
+    uint32_t startKey;              // the key of the position before the history
+    int expected;
+    const char* why;
+};
+
+class SinceZeroing : public ::testing::TestWithParam<SinceZeroingCase> {};
+
+TEST_P(SinceZeroing, FindsAnyTwoEqualPositions) {
+    const SinceZeroingCase& c = GetParam();
+    SetHistory(c.history);
+    gamePosition.nFifty() = static_cast<uint8_t>(c.fifty);
+    initialKey = c.startKey;
+    EXPECT_EQ(HasRepeatedSinceZeroing(), c.expected) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SinceZeroing,
+    ::testing::Values(SinceZeroingCase{{1, 2, 3, 1}, 3, 9, 1, "the current position occurred before"},
+                      SinceZeroingCase{{1, 2, 1, 3}, 3, 9, 1, "an earlier position occurred twice"},
+                      SinceZeroingCase{{1, 2, 3, 1}, 2, 9, 0, "the first occurrence came before the last capture"},
+                      SinceZeroingCase{{5, 6}, 5, 6, 1, "the starting position counts"},
+                      SinceZeroingCase{{2, 3}, 0, 3, 0, "right after a capture"}));
+
 struct MaterialCase {
     const char* fen;
     int expected;

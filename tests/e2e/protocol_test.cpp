@@ -36,10 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
                   "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
                   "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\n"
-                  "feature ping=1 memory=1 smp=1 egt=\"gaviota\"\n"
+                  "feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n"
                   "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
                   "feature option=\"Log file -check 0\"\nfeature option=\"Own book -check 1\"\n"
                   "feature option=\"Tablebase compression -spin 4 0 9\"\n"
+                  "feature option=\"Syzygy probe depth -spin 1 1 100\"\n"
+                  "feature option=\"Syzygy 50-move rule -check 1\"\n"
+                  "feature option=\"Syzygy probe limit -spin 7 0 7\"\n"
                   "feature option=\"Multi-PV -spin 1 1 250\"\nfeature option=\"Limit strength -check 0\"\n"
                   "feature option=\"Elo -spin 1500 800 1900\"\nfeature done=1\n> "},
         ReplyCase{"protover3", {"protover 3"}, "> "},
