@@ -33,7 +33,7 @@ struct UciOption {
     int (*lowest)();                   // spin range
     int (*highest)();
     int (*apply)(int value, const char* text);  // 0 when the value is refused
-    const char* (*currentText)();               // the value now (string)
+    const char* (*currentText)() = nullptr;     // the value now (string)
 };
 
 int One() { return 1; }
