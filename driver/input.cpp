@@ -141,12 +141,11 @@ void PollCommandInput() {
     // Once a command waits for the search to end, or the search is being
     // stopped, the lines after it wait their turn in the main loop.
     while (!bDeferredCommand && !SearchStopping()) {
-        FillInputQueue(CurrentLineRule());
-        if (InputQueueHead() == nullptr) {
+        if (InputQueueHead() == nullptr && FillInputQueue(CurrentLineRule()) == 0) {
             if (InputEnded()) EndOfInput();
             return;
         }
-        while (!bDeferredCommand && !SearchStopping() && InputQueueHead() != nullptr) HandleQueuedLine();
+        HandleQueuedLine();
     }
 }
 
