@@ -119,6 +119,14 @@ struct MoveList {
     uint16_t count;
 };
 
+// The list holds the same move.
+inline bool IsListed(const Move& move, const MoveList& list) {
+    for (int i = 0; i < list.count; ++i) {
+        if (SameMove(move, list.moves[i])) return true;
+    }
+    return false;
+}
+
 // The game record: 1024 plies, each with the key of the position it led to.
 constexpr int GAME_HISTORY_SIZE = 1024;
 

@@ -9,20 +9,13 @@ namespace {
 
 int rootTableScore = SCORE_NONE;  // SCORE_NONE: the root is not in the tables
 
-bool Listed(const Move& move, const MoveList& listed) {
-    for (int i = 0; i < listed.count; ++i) {
-        if (SameMove(move, listed.moves[i])) return true;
-    }
-    return false;
-}
-
 // Keeps at the front of list the moves that listed names; all of them when
 // it names none. Returns their count.
 int KeepListed(const MoveList& listed, MoveList& list, int count) {
     if (listed.count == 0) return count;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        if (Listed(list.moves[i], listed)) list.moves[kept++] = list.moves[i];
+        if (IsListed(list.moves[i], listed)) list.moves[kept++] = list.moves[i];
     }
     return kept;
 }

@@ -170,14 +170,6 @@ int TimeToMove(const GoLimits& go) { return nSideToMove == WHITE ? go.whiteTime 
 int IncrementToMove(const GoLimits& go) { return nSideToMove == WHITE ? go.whiteIncrement : go.blackIncrement; }
 bool ClockLimit(const GoLimits& go) { return TimeToMove(go) != NO_CLOCK; }
 
-bool Listed(const Move& move) {
-    const MoveList& searchMoves = searchLimits.searchMoves;
-    for (int i = 0; i < searchMoves.count; ++i) {
-        if (searchMoves.moves[i] == move) return true;
-    }
-    return false;
-}
-
 // The listed moves that are legal in the game position, each once; the
 // list ends at the first word that is shaped like no move.
 void ReadSearchMoves(Tokens& tokens, char** next) {
@@ -188,7 +180,7 @@ void ReadSearchMoves(Tokens& tokens, char** next) {
         MoveList list;
         const Move* match = MatchMove(list, token);
         if (match == nullptr) InfoString("searchmoves %s: no legal move, ignored", token);
-        else if (!Listed(*match)) searchMoves.moves[searchMoves.count++] = *match;
+        else if (!IsListed(*match, searchMoves)) searchMoves.moves[searchMoves.count++] = *match;
     }
     *next = token;
 }

@@ -97,13 +97,6 @@ int SearchBestLine(SearchThread& thread) {
 }
 
 
-bool Listed(const Move& move, const Move* moves, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (SameMove(move, moves[i])) return true;
-    }
-    return false;
-}
-
 // One of the first count lines of set starts with move.
 bool StartsALine(const Move& move, const LineSet& set, int count) {
     for (int i = 0; i < count; ++i) {
@@ -210,7 +203,7 @@ int KeepRootMoves(const SearchThread& thread, MoveList& list, int count) {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         const Move& move = list.moves[i];
-        const bool allowed = searchMoves.count == 0 || Listed(move, searchMoves.moves, searchMoves.count);
+        const bool allowed = searchMoves.count == 0 || IsListed(move, searchMoves);
         if (allowed && !(thread.lineIndex > 0 && StartsALine(move, thread.rootLines->found, thread.lineIndex))) {
             list.moves[kept++] = move;
         }
