@@ -1,17 +1,14 @@
-// Playing the book's move in the game.
+// The book's answer as a legal move of the game.
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "board/makemove.h"
-#include "board/movegen.h"
 #include "board/fen.h"
+#include "board/movegen.h"
 #include "book/book.h"
 #include "driver/book_move.h"
 #include "driver/engine_state.h"
 #include "driver/options.h"
-#include "driver/game.h"
-#include "driver/settings.h"
 
 namespace {
 
@@ -19,16 +16,8 @@ constexpr int BOOK_TEXT_SIZE = 8;
 
 char LowerCase(char letter) { return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter + 32) : letter; }
 
-void AnnounceBookMove(const Move& move) {
-    char text[MOVE_TEXT_SIZE];
-    MoveToText(move, text, 1);
-    std::printf("\n%s\n", text);
-    std::fflush(stdout);
-    if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s", text);
-    LogPrintf("< book %s\n", text);
-}
+}  // namespace
 
-// The legal move of the game position that the book's answer names.
 int MatchBookMove(Move* move) {
     char bookText[BOOK_TEXT_SIZE];
     std::snprintf(bookText, sizeof bookText, "%s%s", bookFrom, bookTo);
@@ -47,17 +36,14 @@ int MatchBookMove(Move* move) {
     return 0;
 }
 
-}  // namespace
-
 bool BookAllowed() { return bOwnBook && nGameMove < BOOK_PLY_LIMIT; }
 
-int PlayBookMove() {
-    if (!MatchBookMove(&bestMove)) return 0;
-    bBookMove = 1;
-    AnnounceBookMove(bestMove);
-    MakeMove(bestMove, gamePosition);
-    RecordMove(bestMove);
-    return 1;
+bool BookHasMove() {
+    bookFrom[0] = 0;
+    if (!BookAllowed()) return false;
+    WriteFen(gamePosition, bookPositionText);
+    BookProbe();
+    return bookFrom[0] != 0;
 }
 
 int ProbeBookMove(Move* move) {

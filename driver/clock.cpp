@@ -2,15 +2,11 @@
 #include "driver/clock.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "driver/engine_state.h"
-#include "driver/input.h"
 #include "driver/settings.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -38,20 +34,6 @@ int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(valu
 // seconds * factor, rounded, brought into the int range.
 int ScaledSeconds(double seconds, int factor) {
     return static_cast<int>(std::llround(std::clamp<double>(seconds * factor, INT_MIN, INT_MAX)));
-}
-
-// Decimal seconds at the start of text, "S" or "M:S" ("12", "0.1",
-// "0:10.5"); *end (unless null) is set after them. 0 when text starts with
-// no number.
-double ReadSeconds(const char* text, const char** end) {
-    char* after = nullptr;
-    double seconds = std::strtod(text, &after);
-    if (after != text && *after == ':' && std::isdigit(static_cast<unsigned char>(after[1]))) {
-        char* secondsText = after + 1;
-        seconds = seconds * 60 + std::strtod(secondsText, &after);
-    }
-    if (end != nullptr) *end = after;
-    return std::isfinite(seconds) ? seconds : 0;
 }
 
 int PollMaskForBudget(int budgetMs) {
@@ -111,46 +93,23 @@ uint32_t ExtendedLimit(int drop, int current) {
 
 }  // namespace
 
-void HandleLevel() {
-    char word[INPUT_LINE_SIZE];
-    char baseTime[INPUT_LINE_SIZE];
-    char increment[INPUT_LINE_SIZE];
-    int moves = 0;
-    int fields = std::sscanf(inputLine, INPUT_WORD " %d " INPUT_WORD " " INPUT_WORD, word, &moves, baseTime, increment);
-    // A line without the increment means none; one without the move count
-    // changes nothing. Otherwise the level replaces a time a move from "st".
-    if (fields >= 2) {
-        nLevelMoves = moves;
-        nFischerInc = fields >= 4 ? ScaledSeconds(ReadSeconds(increment, nullptr), INCREMENT_SHARE) : 0;
-        nMoveTime = 0;
-    }
-    LogPrintf("< Finished level, nFischerInc = %d, nLevelMoves = %d\n", nFischerInc, nLevelMoves);
+
+
+
+
+void SetLevel(int moves, double incrementSeconds) {
+    nLevelMoves = moves;
+    nFischerInc = ScaledSeconds(incrementSeconds, INCREMENT_SHARE);
+    nMoveTime = 0;
 }
 
-int HandleMoveTime() {
-    const char* argument = CommandArgument();
-    const char* end = nullptr;
-    const double seconds = ReadSeconds(argument, &end);
-    if (end == argument || *end != 0 || !(seconds > 0)) return 0;
-    SetMoveTime(std::max(ScaledSeconds(seconds, MS_PER_SECOND), 1));
-    LogPrintf("< Finished st, nThinkTime = %d\n", nThinkTime);
-    return 1;
-}
+void SetSecondsPerMove(double seconds) { SetMoveTime(std::max(ScaledSeconds(seconds, MS_PER_SECOND), 1)); }
 
-int HandleDepthLimit() {
-    int depth = 0;
-    if (!ParseInteger(CommandArgument(), &depth) || depth < 1) return 0;
-    nDepthLimit = depth;
-    LogPrintf("< Finished sd, nDepthLimit = %d\n", nDepthLimit);
-    return 1;
-}
+void SetDepthLimit(int depth) { nDepthLimit = depth; }
 
-void HandleTime() {
-    int centiseconds = 0;
-    std::sscanf(inputLine, "time %d", &centiseconds);
+void SetTimeLeft(int centiseconds) {
     if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
     SetBudget(RemainingAfterReserve(int64_t{centiseconds} * 10), LevelMovesToGo());
-    LogPrintf("< Finished time -- nThinkTime = %d, nGameMove = %d\n", nThinkTime, nGameMove);
 }
 
 void SetClock(int timeMs, int incrementMs, int movesToGo) {

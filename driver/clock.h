@@ -1,4 +1,4 @@
-// Time control and search limits: "level", "st", "sd", "time" and the
+// Time control and search limits: the clock, the budget of a move and the
 // search's time test.
 #pragma once
 
@@ -12,14 +12,15 @@ extern int clockSeen;
 // The limits of the coming or running search.
 extern SearchLimits searchLimits;
 
-void HandleLevel();
-// "st SECONDS" (decimals allowed): a fixed time a move until the next
-// "level". Returns 0, changing nothing, when the argument is no time above 0.
-int HandleMoveTime();
-// "sd DEPTH": the deepest iteration until "new" or the next "sd". Returns 0,
-// changing nothing, when the argument is no whole number of 1 or more.
-int HandleDepthLimit();
-void HandleTime();
+// A time control of moves (0: the whole game) with an increment a move;
+// it replaces a fixed time a move. 90 % of the increment is counted.
+void SetLevel(int moves, double incrementSeconds);
+// A fixed time a move (above 0) until the next level.
+void SetSecondsPerMove(double seconds);
+// The deepest iteration (1 or more) until a new game or the next limit.
+void SetDepthLimit(int depth);
+// The engine's clock in centiseconds: the budget of the coming move.
+void SetTimeLeft(int centiseconds);
 // The clock of a UCI "go": the engine's time and increment in ms, and the
 // moves to the next time control (0: the rest of the game). The designed
 // reserve, budget and poll interval follow from them as from "time".

@@ -11,9 +11,7 @@ constexpr char VERSION_LABEL[] = "Belvane 0.85-32 QT";
 extern int bDeferredCommand;
 extern int nComputerSide;     // 0x10, 0x20, or 0 in force mode
 extern Move ponderMove;
-extern int bPost;
 extern int bPonder;
-extern int bXboardMode;
 extern int bComputerOpponent;
 extern int bBookMove;
 extern int nThinkTime;        // ms; -1 in analysis

@@ -1,4 +1,4 @@
-// The game record and the commands that change the game.
+// The game record: set-up, moves and the legal moves of the game position.
 #include "driver/game.h"
 
 #include <strings.h>
@@ -7,32 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/attacks.h"
 #include "board/fen.h"
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/rules.h"
 #include "driver/engine_state.h"
-#include "driver/input.h"
-#include "driver/ponder.h"
-#include "driver/settings.h"
-#include "eval/evaluate.h"
-#include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
-#include "tablebase/egtb.h"
 
 namespace {
-
-// A set-up line no longer than this (its line feed included) holds no position.
-constexpr size_t SHORTEST_SETBOARD_LINE = 10;
-
-bool Analyzing() { return nEngineMode == ENGINE_ANALYZING; }
-
-void PromptUnlessAnalyzing() {
-    if (!Analyzing()) ShowPrompt();
-}
 
 // Everything a new game resets.
 void ResetGame(Position& position) {
@@ -48,20 +31,6 @@ void ResetGame(Position& position) {
     bComputerOpponent = 0;
     bBookMove = 1;
     MainThread().nullMoveAllowed = 1;
-}
-
-// The draw announcements after a move of the game, first that holds only.
-bool AnnounceDraw() {
-    if (IsThirdRepetition(gamePosition.hashKey())) {
-        Announce("1/2-1/2 {Draw by Repetition}\n");
-    } else if (gamePosition.nFifty() >= FIFTY_MOVE_PLIES) {
-        Announce("1/2-1/2 {Draw by 50-move rule}\n");
-    } else if (IsInsufficientMaterial(gamePosition)) {
-        Announce("1/2-1/2 {Draw by Insufficient Material}\n");
-    } else {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -99,25 +68,6 @@ const Move* MatchMove(MoveList& list, const char* word) {
     return nullptr;
 }
 
-namespace {
-
-// The log keeps its line for every refused word; the controller reads an
-// "Illegal move" as a refused move, which it takes back, so a word that is no
-// move gets the protocol's "unknown command" instead.
-void RefuseWord() {
-    LogPrintf("< Illegal move/command:%s\n", commandWord);
-    if (IsMoveShaped(commandWord)) std::printf("Illegal move: %s\n", commandWord);
-    else std::printf("Error (unknown command): %s\n", commandWord);
-}
-
-void EndMoveRefusal() {
-    if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
-    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
-}
-
-}  // namespace
-
 bool IsMoveShaped(const char* word) {
     for (int i = 0; i < 4; i += 2) {
         const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
@@ -127,13 +77,6 @@ bool IsMoveShaped(const char* word) {
 }
 
 void NewGame(Position& position) { ResetGame(position); }
-
-void GreetOpponent() {
-    if (kibitz) {
-        std::printf("tellics kibitz Hello, this is Belvane, a fledgling chess engine that plays around 2000 ELO. "
-                    "Thanks for playing!\n");
-    }
-}
 
 int GameRecordFull() { return nGameMove >= GAME_HISTORY_SIZE; }
 
@@ -161,157 +104,4 @@ int SetUpGame(const char* fen) {
     if (result != 0) ResetGame(gamePosition);
     initialKey = gamePosition.hashKey();
     return result;
-}
-
-void HandleNew() {
-    NewGame(gamePosition);
-    GreetOpponent();
-    nFischerInc = 0;
-    nDepthLimit = 0;
-    nComputerSide = BLACK;
-    PromptUnlessAnalyzing();
-    LogPrintf("< Finished new\n");
-    bDeferredCommand = 0;
-}
-
-void HandleSetboard() {
-    if (std::strlen(inputLine) <= SHORTEST_SETBOARD_LINE) {
-        std::printf("Invalid command: %s\n", commandWord);
-        ShowPrompt();
-        bDeferredCommand = 0;
-        return;
-    }
-    const int result = SetUpGame(inputLine + std::strlen(commandWord) + 1);
-    if (result != 0) std::printf("tellusererror Illegal position\n");
-    // An unreachable position changes nothing, not even the colours.
-    if (result != SETUP_UNREACHABLE) nComputerSide = 0;
-    PromptUnlessAnalyzing();
-    LogPrintf("< Finished setboard\n");
-    bDeferredCommand = 0;
-}
-
-void HandleMove() {
-    LogPrintf("In move handling with %s\n", commandWord);
-    // A word that is no move is refused at once, whatever the engine is doing.
-    if (!IsMoveShaped(commandWord)) {
-        RefuseWord();
-        if (nEngineMode == ENGINE_IDLE) ShowPrompt();
-        bDeferredCommand = 0;
-        return;
-    }
-    if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
-    if (Analyzing() && !bDeferredCommand) {
-        nComputerSide = 0;
-        return DeferCommand(COMMAND_MOVE_NOW);
-    }
-    LogPrintf("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
-              nEngineMode.load(), nEngineCommand.load());
-    if (nEngineMode == ENGINE_PONDERING) {
-        LogPrintf("Backing out the pondering move\n");
-        TakeBackPonderMove();
-    }
-    MoveList list;
-    const Move* match = MatchMove(list, commandWord);
-    if (match == nullptr) {
-        RefuseWord();
-        return EndMoveRefusal();
-    }
-    if (GameRecordFull()) {
-        Announce("Error (game record is full): %s\n", commandWord);
-        return EndMoveRefusal();
-    }
-    Move move = *match;
-    MakeMove(move, gamePosition);
-    char text[MOVE_TEXT_SIZE];
-    LogPrintf("< move accepted: %s, nFifty=%d\n", MoveToText(move, text, 0), gamePosition.nFifty());
-    LogPrintf("pieces = %d, twWhite = %d, twBlack = %d\n", pieceTotal, twWhite, twBlack);
-    RecordMove(move);
-    AnnounceDraw();
-    if (nEngineMode == ENGINE_PONDERING) PonderHitTest(move);
-    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
-}
-
-void HandleUndo() {
-    if (nGameMove == 0) {
-        std::printf("No moves to undo!\n");
-        PromptUnlessAnalyzing();
-        bDeferredCommand = 0;
-        return;
-    }
-    TakeBackMove();
-    gamePosition.setHashKey(ComputeKey(gamePosition, nSideToMove));
-    nComputerSide = 0;
-    PromptUnlessAnalyzing();
-    LogPrintf("< Finished undo\n");
-    bDeferredCommand = 0;
-}
-
-void HandleResult() {
-    nComputerSide = 0;
-    ShowPrompt();
-    LogPrintf("< Finished result\n");
-    if (kibitz) std::printf("tellics kibitz Good Game!\n");
-}
-
-void HandlePerft() {
-    searchPosition = gamePosition;
-    searchSide = nSideToMove;
-    char word[INPUT_LINE_SIZE];
-    int depth = 0;
-    if (std::sscanf(inputLine, INPUT_WORD " %d", word, &depth) < 2 || depth < 1) {
-        std::printf("Error (perft needs a depth of 1 or more): %s", inputLine);
-        ShowPrompt();
-        return;
-    }
-    uint32_t start = TickCount();
-    unsigned long long count = Perft(depth);
-    long elapsed = static_cast<long>(TickCount() - start);
-    std::printf("perft %d = %llu in time %ld\n", depth, count, elapsed);
-    ShowPrompt();
-}
-
-void HandleEval() {
-    searchPosition = gamePosition;
-    searchSide = nSideToMove;
-    int score;
-    if (pieceTotal <= TABLEBASE_PIECES && egtbAvailable) {
-        score = egtbProbeScore(0);
-    } else {
-        score = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-        if (nSideToMove == BLACK) score = -score;
-    }
-    char fen[FEN_TEXT_SIZE];
-    std::printf("static evaluation of %s = %d, sig = %08X\n", WriteFen(gamePosition, fen), score,
-                ComputeKey(gamePosition, nSideToMove));
-    ShowPrompt();
-    LogPrintf("< Finished eval\n");
-}
-
-void AnnounceGameEnd(int score) {
-    if (score == MATE_SCORE - 1) {
-        Announce("%s {Checkmate}\n", nComputerSide == WHITE ? "1-0" : "0-1");
-        return;
-    }
-    AnnounceDraw();
-}
-
-void ApplyResignRule(int score) {
-    constexpr int RESIGN_THRESHOLD_MINIMUM = 500;
-    constexpr int RESIGN_AFTER_MOVES = 4;
-    if (resign < RESIGN_THRESHOLD_MINIMUM) return;
-    if (score > -resign) {
-        nResignCount = 0;
-        return;
-    }
-    if (++nResignCount >= RESIGN_AFTER_MOVES) {
-        Announce("%s {Belvane resigns}\n", nComputerSide == WHITE ? "0-1" : "1-0");
-    }
-}
-
-void AnnounceNoMove() {
-    if (IsInCheck(gamePosition, nComputerSide)) std::printf("I lost\n");
-    else std::printf("1/2-1/2 {Stalemate}\n");
-    std::fflush(stdout);
-    nComputerSide = 0;
 }

@@ -1,13 +1,10 @@
-// The game record and the game commands.
+// The game record: set-up, moves and the legal moves of the game position.
 #pragma once
 
 #include "board/position.h"
 
 // Start position, cleared history, search tables and per-game flags.
 void NewGame(Position& position);
-// The hello kibitz of a new game, for chess servers (xboard only: UCI has no
-// such command).
-void GreetOpponent();
 // Records a move that MakeMove has just played on gamePosition. Returns 0
 // when the game record is full (the move is then not recorded).
 int RecordMove(Move& move);
@@ -36,17 +33,3 @@ int TryPosition(const char* fen);
 // king a side, a pawn on the first or last rank, or the side not to move in
 // check) and the game is unchanged.
 int SetUpGame(const char* fen);
-
-void HandleNew();
-void HandleSetboard();
-void HandleMove();
-void HandleUndo();
-void HandleResult();
-void HandlePerft();
-void HandleEval();
-
-// After the engine's own move.
-void AnnounceGameEnd(int score);
-void ApplyResignRule(int score);
-// The engine has no legal move.
-void AnnounceNoMove();

@@ -6,10 +6,11 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "driver/engine_state.h"
+#include "driver/front_end.h"
 #include "driver/game.h"
 #include "driver/input.h"
 #include "driver/settings.h"
-#include "driver/think_sequence.h"
+#include "driver/book_move.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -89,30 +90,11 @@ void PonderHitTest(const Move& move) {
     }
 }
 
-void HandleAnalyze() {
-    // A running think or ponder search ends without a move; analysis follows.
-    if (nEngineMode == ENGINE_PONDERING) TakeBackPonderMove();
-    if (nEngineMode == ENGINE_THINKING || nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_ABORT;
-    nEngineMode = ENGINE_ANALYZING;
-    nThinkTime = -1;
-    nPollMask = 0x7FFF;
-    // The helpers leave the table before it is cleared under a running search.
-    StopHelpers();
-    ClearHashTables();
-    LogPrintf("< Finished analyze\n");
-}
-
-void HandleExit() {
-    nComputerSide = 0;
-    nEngineCommand = COMMAND_ABORT;
-    nEngineMode = ENGINE_IDLE;
-}
-
 void WaitForCommand(const char* message) {
     // The main thread has stopped iterating: the helpers stop too.
     StopHelpers();
     while (nEngineCommand != COMMAND_ABORT && nEngineCommand != COMMAND_MOVE_NOW && nEngineMode != ENGINE_THINKING) {
-        if (!bUciMode) Announce("%s", message);
+        frontEnd->awaitCommand(message);
         ReadAndDispatch();
     }
 }

@@ -8,7 +8,6 @@ void PreparePonder();
 void TakeBackPonderMove();
 // Called by the move handler after the opponent's move while pondering.
 void PonderHitTest(const Move& move);
-void HandleAnalyze();
-void HandleExit();
-// Prints message before every blocking read until the search is to stop.
+// Reads and handles commands until the search is to stop; the front end
+// shows message before every blocking read.
 void WaitForCommand(const char* message);

@@ -3,9 +3,7 @@
 int bDeferredCommand = 0;
 int nComputerSide = 0;
 Move ponderMove;
-int bPost = 1;
 int bPonder = 0;
-int bXboardMode = 0;
 int bComputerOpponent = 0;
 int bBookMove = 1;
 int nThinkTime = 1000;

@@ -17,13 +17,14 @@
 
 #include "driver/engine_state.h"
 #include "driver/game.h"
-#include "driver/input.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "fuzz_support.h"
 #include "search/hash.h"
 #include "tablebase/egtb.h"
 #include "tablebase/probe.h"
+#include "xboard/commands.h"
+#include "xboard/input.h"
 
 namespace {
 
@@ -57,12 +58,10 @@ bool Skipped() {
 
 // As ReadLine: 1 when the piece holds a command word.
 int TakeLine(const uint8_t* data, size_t length) {
-    std::memcpy(inputLine, data, length);
-    inputLine[length] = 0;
-    char word[INPUT_LINE_SIZE];
-    if (std::sscanf(inputLine, INPUT_WORD, word) != 1) return 0;
-    std::snprintf(commandWord, sizeof commandWord, "%s", word);
-    return 1;
+    char piece[INPUT_LINE_SIZE];
+    std::memcpy(piece, data, length);
+    piece[length] = 0;
+    return TakeCommandLine(piece);
 }
 
 fuzz::WorkingFolder folder;

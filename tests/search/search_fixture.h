@@ -15,7 +15,7 @@
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/settings.h"
-#include "driver/think_sequence.h"
+#include "driver/search_move.h"
 #include "search/hash.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -44,7 +44,6 @@ protected:
         nEngineMode = ENGINE_ANALYZING;
         nEngineCommand = COMMAND_NONE;
         nPollMask = -1;
-        bPost = 0;
         ResetSearchClock();
         int score = 0;
         for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchIteration(limits);

@@ -14,7 +14,7 @@
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/settings.h"
-#include "driver/think_sequence.h"
+#include "driver/search_move.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -33,7 +33,6 @@ constexpr int DEFAULT_DEPTH = 10;
     nEngineMode = ENGINE_ANALYZING;
     nEngineCommand = COMMAND_NONE;
     nPollMask = -1;
-    bPost = 0;
     ResetSearchClock();
     SearchThread& search = MainThread();
     static const SearchLimits limits = {1, 0, 1, 0, 1, {}};

@@ -1,5 +1,5 @@
 // The UCI dialect's output: info lines from what the search reports.
-#include "driver/uci_output.h"
+#include "uci/output.h"
 
 #include <cinttypes>
 #include <cstdarg>

@@ -1,22 +1,27 @@
 // Belvane: start-up and the main loop.
 #include <cstdio>
 
+#include <cstring>
+
 #include "book/book.h"
 #include "driver/arguments.h"
+#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/files.h"
+#include "driver/front_end.h"
 #include "driver/game.h"
 #include "driver/input.h"
+#include "driver/main_loop.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "driver/strength.h"
-#include "driver/clock.h"
-#include "driver/think_sequence.h"
-#include "driver/thinking_output.h"
 #include "search/hash.h"
-#include "search/report.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
+#include "uci/front_end.h"
+#include "xboard/front_end.h"
+#include "xboard/game_commands.h"
+#include "xboard/input.h"
 
 namespace {
 
@@ -39,31 +44,29 @@ void StartSearchThreads() {
     LogPrintf("threads=%d is not 1 to %d: one thread searches\n", threads, MaxSearchThreads());
 }
 
-// The search polls input and the clock, and reports, through the driver.
-void InstallSearchHooks() {
+// The search polls input and the clock through the core.
+void InstallSearchPoll() {
     searchPollHook = [] {
         PollCommandInput();
         return TimeLeftToThink();
     };
-    searchReports = {ReportNewBest, ReportRootMove, ReportLines};
 }
 
-[[noreturn]] void MainLoop() {
-    for (;;) {
-        std::fflush(stdout);
-        if (nEngineMode == ENGINE_ANALYZING) {
-            nComputerSide = nSideToMove;
-            ThinkSequence();
-        } else if (nComputerSide == nSideToMove) {
-            ThinkSequence();
-        }
-        while (bDeferredCommand) HandleQueuedLine();
-        if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nComputerSide == nSideToMove) {
-            continue;
-        }
-        LogPrintf("waiting for input\n");
-        ReadAndDispatch();
-    }
+// The first command chooses the dialect of the run: "uci" chooses UCI,
+// anything else xboard, whose start-up game then says its hello.
+void ChooseDialect(const char* line) {
+    char word[INPUT_LINE_SIZE];
+    const bool uci = std::sscanf(line, INPUT_WORD, word) == 1 && std::strcmp(word, "uci") == 0;
+    UseFrontEnd(uci ? UciFrontEnd() : XboardFrontEnd());
+    if (!uci) GreetOpponent();
+    frontEnd->handleLine(line);
+}
+
+// Until the first command, lines are read as xboard reads them.
+FrontEnd ChoosingFrontEnd() {
+    FrontEnd choosing = XboardFrontEnd();
+    choosing.handleLine = ChooseDialect;
+    return choosing;
 }
 
 }  // namespace
@@ -97,7 +100,9 @@ int main(int argc, char** argv) {
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
     SetupConsole();
-    InstallSearchHooks();
+    InstallSearchPoll();
+    static const FrontEnd choosing = ChoosingFrontEnd();
+    UseFrontEnd(choosing);
     ShowPrompt();
-    MainLoop();
+    RunMainLoop();
 }

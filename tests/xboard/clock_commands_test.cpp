@@ -6,7 +6,8 @@
 
 #include "driver/clock.h"
 #include "driver/engine_state.h"
-#include "driver/input.h"
+#include "xboard/clock_commands.h"
+#include "xboard/input.h"
 #include "platform/platform.h"
 #include "search/search.h"
 

@@ -1,5 +1,5 @@
 // The UCI options, in the names and types UCI front ends recognise.
-#include "driver/uci_options.h"
+#include "uci/options.h"
 
 #include <strings.h>
 
@@ -13,10 +13,11 @@
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "driver/strength.h"
-#include "driver/uci_output.h"
 #include "search/hash.h"
 #include "search/search.h"
 #include "tablebase/syzygy.h"
+#include "uci/input.h"
+#include "uci/output.h"
 
 namespace {
 
@@ -187,10 +188,10 @@ void SendUciOptions() {
 }
 
 void SetOptionCommand() {
-    char name[INPUT_LINE_SIZE];
+    char name[UCI_WORD_SIZE];
     const char* rawValue;
     SplitSetOption(uciLine, name, sizeof name, &rawValue);
-    char text[INPUT_LINE_SIZE];
+    char text[UCI_WORD_SIZE];
     std::snprintf(text, sizeof text, "%s", rawValue);
     // The value ends at the line end; blanks at its end are no part of it.
     size_t length = std::strcspn(text, "\r\n");

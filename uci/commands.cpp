@@ -2,7 +2,7 @@
 // position is the game position, "go" runs the same iterations with their
 // stop rules, and the search's polls bring "stop", "ponderhit", "isready"
 // and "quit" here while it runs.
-#include "driver/uci.h"
+#include "uci/commands.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,15 +22,16 @@
 #include "driver/input.h"
 #include "driver/options.h"
 #include "driver/ponder.h"
+#include "driver/search_move.h"
 #include "driver/settings.h"
 #include "driver/strength.h"
 #include "driver/syzygy_root.h"
-#include "driver/think_sequence.h"
-#include "driver/uci_options.h"
-#include "driver/uci_output.h"
 #include "platform/platform.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
+#include "uci/input.h"
+#include "uci/options.h"
+#include "uci/output.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ bool Searching() { return nEngineMode != ENGINE_IDLE; }
 // A note for the front end: "info string TEXT".
 void InfoString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void InfoString(const char* format, ...) {
-    char line[INPUT_LINE_SIZE + 64];
+    char line[UCI_WORD_SIZE + 64];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(line, sizeof line, format, arguments);
@@ -383,7 +384,7 @@ constexpr UciHandler uciCommands[] = {
 
 void UciCommand() {
     for (const UciHandler& command : uciCommands) {
-        if (std::strcmp(commandWord, command.word) != 0) continue;
+        if (std::strcmp(uciCommandWord, command.word) != 0) continue;
         if (!command.whileSearching && Searching() && !bDeferredCommand) {
             // The search ends with its bestmove; the main loop then runs the command.
             return DeferCommand(COMMAND_MOVE_NOW);
@@ -392,7 +393,7 @@ void UciCommand() {
         if (command.handler != nullptr) command.handler();
         return;
     }
-    InfoString("unknown command %s, ignored", commandWord);
+    InfoString("unknown command %s, ignored", uciCommandWord);
 }
 
 void UciQuit() {

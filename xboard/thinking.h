@@ -5,9 +5,8 @@
 
 // The thinking line of the main thread's rootLine.
 void PrintThinking(int score, int side, const char* annotation, int kibitzFlag);
-// What the search reports, in the dialect of the run.
-void ReportNewBest(int score, int side, const char* annotation);
-void ReportRootMove(const Move& move, int number);
-void ReportLines(const PvLine* lines, const int* scores, int count);
+// What the search reports, as thinking lines.
+void ShowNewBest(int score, int side, const char* annotation);
+void ShowLines(const PvLine* lines, const int* scores, int count);
 // The thinking line of the given line.
 void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFlag, const PvLine& line);

@@ -1,11 +1,9 @@
-// The think sequence run by the main loop.
+// The search for the engine's move on the game position: iterative
+// deepening with its stop rules, and the move it leaves to play.
 #pragma once
 
-void ThinkSequence();
-// Probes the book for the game position, only in the first 60 plies of the
-// game and while the engine's own book is on; true when it left a move in
-// bookFrom and bookTo.
-bool BookHasMove();
+// The search has found no line: neither this iteration nor the last left one.
+bool NoLineFound();
 // The start of a search: its start tick, the first depth, no scores and no
 // nodes yet.
 void ResetSearchClock();

@@ -1,17 +1,16 @@
 // Thinking lines and the kibitz of the final line.
-#include "driver/thinking_output.h"
+#include "xboard/thinking.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 #include "board/movegen.h"
 #include "driver/engine_state.h"
-#include "driver/input.h"
 #include "driver/settings.h"
 #include "driver/syzygy_root.h"
-#include "driver/uci_output.h"
 #include "platform/platform.h"
 #include "search/search.h"
+#include "xboard/input.h"
 
 namespace {
 
@@ -64,16 +63,8 @@ void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFl
     std::fflush(stdout);
 }
 
-void ReportNewBest(int score, int side, const char* annotation) {
-    if (bUciMode) UciNewBest(score, annotation);
-    else PrintThinking(score, side, annotation, 0);
-}
+void ShowNewBest(int score, int side, const char* annotation) { PrintThinking(score, side, annotation, 0); }
 
-void ReportRootMove(const Move& move, int number) {
-    if (bUciMode) UciRootMove(move, number);
-}
-
-void ReportLines(const PvLine* lines, const int* scores, int count) {
-    if (bUciMode) return UciLines(lines, scores, count);
+void ShowLines(const PvLine* lines, const int* scores, int count) {
     for (int i = 0; i < count; ++i) PrintThinkingLine(scores[i], searchSide, "", 0, lines[i]);
 }

@@ -1,17 +1,23 @@
 // The command table: what each protocol word does, and what it does while
 // a search is running.
+#include "xboard/commands.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/input.h"
 #include "driver/options.h"
 #include "driver/ponder.h"
 #include "driver/settings.h"
-#include "driver/xboard_options.h"
+#include "search/hash.h"
+#include "search/search.h"
+#include "xboard/clock_commands.h"
+#include "xboard/game_commands.h"
+#include "xboard/input.h"
+#include "xboard/options.h"
 
 namespace {
 
@@ -93,9 +99,12 @@ void Eval() {
     HandleEval();
 }
 
+// "exit" leaves analysis; otherwise it quits.
 void Exit() {
-    if (Analyzing()) return HandleExit();
-    QuitEngine();
+    if (!Analyzing()) QuitEngine();
+    nComputerSide = 0;
+    nEngineCommand = COMMAND_ABORT;
+    nEngineMode = ENGINE_IDLE;
 }
 
 void Go() {
@@ -249,7 +258,16 @@ void Result() {
 // starts it afresh, with every thread.
 void Analyze() {
     if (Analyzing() && DeferWhileSearching(COMMAND_ABORT)) return;
-    HandleAnalyze();
+    // A running think or ponder search ends without a move; analysis follows.
+    if (nEngineMode == ENGINE_PONDERING) TakeBackPonderMove();
+    if (nEngineMode == ENGINE_THINKING || nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_ABORT;
+    nEngineMode = ENGINE_ANALYZING;
+    nThinkTime = -1;
+    nPollMask = 0x7FFF;
+    // The helpers leave the table before it is cleared under a running search.
+    StopHelpers();
+    ClearHashTables();
+    LogPrintf("< Finished analyze\n");
     bDeferredCommand = 0;
 }
 

@@ -5,7 +5,7 @@
 
 #include "search/types.h"
 
-// Dispatches commandWord; the whole line is in uciLine.
+// Dispatches uciCommandWord; the whole line is in uciLine.
 void UciCommand();
 // "quit" and the end of input: at once when idle; a running search first
 // ends with its "bestmove".

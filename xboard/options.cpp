@@ -1,16 +1,16 @@
-#include "driver/xboard_options.h"
+#include "xboard/options.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "driver/input.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "driver/strength.h"
 #include "search/search.h"
 #include "tablebase/syzygy.h"
+#include "xboard/input.h"
 
 namespace {
 

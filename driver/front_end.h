@@ -1,0 +1,29 @@
+// The protocol dialect that runs: how its lines are read, what it does with
+// them, and how it shows the search. The core calls the dialect through
+// this record only; the dialect reads the commands and prints the answers.
+#pragma once
+
+#include "driver/input_queue.h"
+#include "search/report.h"
+#include "search/types.h"
+
+struct FrontEnd {
+    LineRule lineRule;
+    // A line holding a command word (its line feed kept).
+    void (*handleLine)(const char* line);
+    // The engine is on move, or analyses: its turn of the main loop.
+    void (*takeTurn)();
+    // Standard input has ended: the dialect's way to quit.
+    void (*endOfInput)();
+    // The search waits for a command (analysis or pondering at its deepest
+    // iteration, or no legal move): note says why.
+    void (*awaitCommand)(const char* note);
+    // An iteration of the main thread ended with score.
+    void (*iterationDone)(int score);
+    SearchReports reports;
+};
+
+extern const FrontEnd* frontEnd;
+
+// From now on the run speaks front end's dialect; the search reports to it.
+void UseFrontEnd(const FrontEnd& front);

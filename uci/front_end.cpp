@@ -1,0 +1,26 @@
+#include "uci/front_end.h"
+
+#include "uci/commands.h"
+#include "uci/input.h"
+#include "uci/output.h"
+
+namespace {
+
+void HandleLine(const char* line) {
+    if (TakeUciLine(line)) UciCommand();
+}
+
+// A UCI engine never moves on its own: the front end asks with "go".
+constexpr FrontEnd uciFrontEnd = {
+    {UCI_LINE_SIZE, 0},
+    HandleLine,
+    [] {},
+    UciQuit,
+    [](const char*) {},
+    UciIterationDone,
+    {[](int score, int, const char* annotation) { UciNewBest(score, annotation); }, UciRootMove, UciLines},
+};
+
+}  // namespace
+
+const FrontEnd& UciFrontEnd() { return uciFrontEnd; }

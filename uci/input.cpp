@@ -1,0 +1,14 @@
+#include "uci/input.h"
+
+#include <cstdio>
+
+char uciLine[UCI_LINE_SIZE];
+char uciCommandWord[UCI_WORD_SIZE];
+
+int TakeUciLine(const char* line) {
+    std::snprintf(uciLine, sizeof uciLine, "%s", line);
+    char word[UCI_WORD_SIZE];
+    if (std::sscanf(uciLine, "%255s", word) != 1) return 0;
+    std::snprintf(uciCommandWord, sizeof uciCommandWord, "%s", word);
+    return 1;
+}

@@ -1,0 +1,29 @@
+#include "xboard/front_end.h"
+
+#include "driver/input.h"
+#include "driver/settings.h"
+#include "xboard/commands.h"
+#include "xboard/input.h"
+#include "xboard/think.h"
+#include "xboard/thinking.h"
+
+namespace {
+
+void HandleLine(const char* line) {
+    if (TakeCommandLine(line)) HandleCommand();
+}
+
+// Lines are read in pieces of at most 255 characters.
+constexpr FrontEnd xboardFrontEnd = {
+    {INPUT_LINE_SIZE, 1},
+    HandleLine,
+    ThinkSequence,
+    QuitEngine,
+    [](const char* note) { Announce("%s", note); },
+    [](int) {},
+    {ShowNewBest, [](const Move&, int) {}, ShowLines},
+};
+
+}  // namespace
+
+const FrontEnd& XboardFrontEnd() { return xboardFrontEnd; }

@@ -1,0 +1,6 @@
+// The xboard dialect as the core sees it.
+#pragma once
+
+#include "driver/front_end.h"
+
+const FrontEnd& XboardFrontEnd();

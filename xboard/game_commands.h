@@ -1,0 +1,19 @@
+// The xboard commands that change the game, and what the dialect says when
+// a game ends.
+#pragma once
+
+void HandleNew();
+void HandleSetboard();
+void HandleMove();
+void HandleUndo();
+void HandleResult();
+void HandlePerft();
+void HandleEval();
+
+// The hello kibitz of a new game, for chess servers.
+void GreetOpponent();
+// After the engine's own move.
+void AnnounceGameEnd(int score);
+void ApplyResignRule(int score);
+// The engine has no legal move.
+void AnnounceNoMove();

@@ -1,0 +1,31 @@
+// The xboard dialect's reading of a command line.
+#pragma once
+
+// Lines are read in pieces of at most INPUT_WORD_WIDTH characters; INPUT_WORD
+// is the scanf conversion of one word of such a line ("%255s").
+#define INPUT_WORD_WIDTH 255
+#define INPUT_STRINGIFY(text) #text
+#define INPUT_WORD_FORMAT(width) "%" INPUT_STRINGIFY(width) "s"
+#define INPUT_WORD INPUT_WORD_FORMAT(INPUT_WORD_WIDTH)
+constexpr int INPUT_LINE_SIZE = INPUT_WORD_WIDTH + 1;
+
+// "post" shows the thinking lines; "xboard" ends the prompts.
+extern int bPost;
+extern int bXboardMode;
+
+// The command being handled, and its first word.
+extern char inputLine[INPUT_LINE_SIZE];
+extern char commandWord[INPUT_LINE_SIZE];
+
+// Takes line as the command to handle; 1 when it holds a command word.
+int TakeCommandLine(const char* line);
+// The text of inputLine after the command word and its blanks, without the
+// blanks and line end at its end ("" when there is none).
+const char* CommandArgument();
+// 1 with *value set when text is a whole decimal integer in the int range.
+int ParseInteger(const char* text, int* value);
+// Answers the command in inputLine with "Error (reason): LINE", to the log
+// and to standard output.
+void RefuseCommand(const char* reason);
+void NotHandledWhileBusy();
+void ShowPrompt();
