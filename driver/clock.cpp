@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "search/search.h"
 
-SearchLimits searchLimits = {1, 0, 1, 0, 1, {}};
+SearchLimits searchLimits = {};
 int clockSeen = 0;
 
 namespace {
@@ -72,7 +72,7 @@ int RemainingAfterReserve(int64_t clockMs) {
 void SetBudget(int remaining, int64_t movesToGo) {
     clockSeen = 1;
     nTimeLeft = remaining;
-    nThinkTime = nMoveTime > 0 ? nMoveTime : BudgetForClock(remaining, movesToGo);
+    nThinkTime = searchLimits.moveTime > 0 ? searchLimits.moveTime : BudgetForClock(remaining, movesToGo);
     nPollMask = PollMaskForBudget(nThinkTime);
 }
 
@@ -100,12 +100,12 @@ uint32_t ExtendedLimit(int drop, int current) {
 void SetLevel(int moves, double incrementSeconds) {
     nLevelMoves = moves;
     nFischerInc = ScaledSeconds(incrementSeconds, INCREMENT_SHARE);
-    nMoveTime = 0;
+    searchLimits.moveTime = 0;
 }
 
 void SetSecondsPerMove(double seconds) { SetMoveTime(std::max(ScaledSeconds(seconds, MS_PER_SECOND), 1)); }
 
-void SetDepthLimit(int depth) { nDepthLimit = depth; }
+void SetDepthLimit(int depth) { searchLimits.depth = depth; }
 
 void SetTimeLeft(int centiseconds) {
     if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
@@ -118,9 +118,9 @@ void SetClock(int timeMs, int incrementMs, int movesToGo) {
 }
 
 void SetMoveTime(int limit) {
-    nMoveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
-    nThinkTime = nMoveTime;
-    nPollMask = PollMaskForBudget(nMoveTime);
+    searchLimits.moveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
+    nThinkTime = searchLimits.moveTime;
+    nPollMask = PollMaskForBudget(searchLimits.moveTime);
 }
 
 void PollForLimits() {
@@ -135,7 +135,7 @@ int TimeLeftToThink() {
     uint32_t elapsed = TickCount() - nPonderElapsed - nSearchStart;
     if (NodeLimitReached()) return 0;
     // A time a move ("st", "movetime") is a hard limit: no running on, whatever the clock says.
-    if (nMoveTime > 0) return elapsed < static_cast<uint32_t>(nMoveTime) ? 1 : 0;
+    if (searchLimits.moveTime > 0) return elapsed < static_cast<uint32_t>(searchLimits.moveTime) ? 1 : 0;
     if (!searchLimits.clock) return 1;
     // Until a clock comes, the budget is nThinkTime and nothing else.
     if (clockSeen && elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;

@@ -17,7 +17,8 @@ extern SearchLimits searchLimits;
 void SetLevel(int moves, double incrementSeconds);
 // A fixed time a move (above 0) until the next level.
 void SetSecondsPerMove(double seconds);
-// The deepest iteration (1 or more) until a new game or the next limit.
+// The deepest iteration (1 or more; 0: none) until a new game or the next
+// limit.
 void SetDepthLimit(int depth);
 // The engine's clock in centiseconds: the budget of the coming move.
 void SetTimeLeft(int centiseconds);

@@ -18,8 +18,6 @@ extern int nThinkTime;        // ms; -1 in analysis
 extern int nTimeLeft;         // ms
 extern int nFischerInc;       // ms, 90 % of the increment
 extern int nLevelMoves;
-extern int nMoveTime;         // ms a move from "st"; 0 under "level"
-extern int nDepthLimit;       // deepest iteration from "sd"; 0 for none
 extern uint32_t nSearchStart;   // ms tick
 extern uint32_t nPonderElapsed; // ms
 extern int nLastScore;

@@ -15,6 +15,8 @@ struct FrontEnd {
     void (*takeTurn)();
     // Standard input has ended: the dialect's way to quit.
     void (*endOfInput)();
+    // A search for a move starts on the game position.
+    void (*searchStarts)();
     // The search waits for a command (analysis or pondering at its deepest
     // iteration, or no legal move): note says why.
     void (*awaitCommand)(const char* note);

@@ -1,4 +1,4 @@
-// Pondering on the expected reply, and analysis mode.
+// Pondering: the expected reply, and the ponder search's hit or miss.
 #include "driver/ponder.h"
 
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "driver/front_end.h"
 #include "driver/game.h"
 #include "driver/input.h"
-#include "driver/settings.h"
 #include "driver/book_move.h"
+#include "driver/settings.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -18,23 +18,6 @@
 namespace {
 
 bool ponderMoveOnBoard = false;
-
-bool SameSquares(const Move& a, const Move& b) { return a.from == b.from && a.to == b.to; }
-
-// The expected reply: the second move of this search's line, or of the last
-// completed iteration's line when that starts with the move just played.
-bool ChooseExpectedReply() {
-    const SearchThread& search = MainThread();
-    if (search.rootLine.count >= 2) {
-        ponderMove = search.rootLine.moves[1];
-        return true;
-    }
-    if (search.previousLine.count >= 2 && SameSquares(search.previousLine.moves[0], bestMove)) {
-        ponderMove = search.previousLine.moves[1];
-        return true;
-    }
-    return false;
-}
 
 // The reply must be a legal move of the game position, with its generated flags.
 bool FindLegalReply() {
@@ -51,11 +34,24 @@ bool FindLegalReply() {
 
 }  // namespace
 
-void PreparePonder() {
+void AddExpectedReply(MoveChoice& choice) {
+    const SearchThread& search = MainThread();
+    for (const PvLine* line : {&search.rootLine, &search.previousLine}) {
+        const Move& first = line->moves[0];
+        if (line->count >= 2 && first.from == choice.move.from && first.to == choice.move.to) {
+            choice.hasReply = true;
+            choice.reply = line->moves[1];
+            return;
+        }
+    }
+}
+
+void PreparePonder(const MoveChoice& choice) {
     if (!bPonder || nEngineMode != ENGINE_THINKING || nComputerSide == 0) return;
     // The ponder move and the engine's answer to it both need room in the record.
     if (nGameMove + 2 > GAME_HISTORY_SIZE) return;
-    if (!ChooseExpectedReply() || !FindLegalReply()) {
+    if (choice.hasReply) ponderMove = choice.reply;
+    if (!choice.hasReply || !FindLegalReply()) {
         LogPrintf("Bailing on pondering as there is no expected reply in the PV\n");
         return;
     }

@@ -3,11 +3,14 @@
 
 #include "board/movegen.h"
 #include "driver/clock.h"
+#include "driver/book_move.h"
 #include "driver/engine_state.h"
 #include "driver/front_end.h"
 #include "driver/game.h"
 #include "driver/ponder.h"
 #include "driver/settings.h"
+#include "driver/strength.h"
+#include "driver/syzygy_root.h"
 #include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -18,9 +21,12 @@ constexpr int MAX_ITERATION = 50;
 constexpr int MATE_TEST_DEPTH = 5;
 constexpr int SINGLE_MOVE_PONDER_DEPTH = 5;
 
-// 50, or less under "sd"; read at every iteration, since "sd" may come
-// while the search runs.
-int DeepestIteration() { return nDepthLimit > 0 && nDepthLimit < MAX_ITERATION ? nDepthLimit : MAX_ITERATION; }
+// 50, or less under a depth limit; read at every iteration, since "sd" may
+// come while the search runs.
+int DeepestIteration() {
+    const int depth = searchLimits.depth;
+    return depth > 0 && depth < MAX_ITERATION ? depth : MAX_ITERATION;
+}
 
 bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
 
@@ -109,3 +115,73 @@ int EnsureMoveToPlay() {
     return 1;
 }
 
+namespace {
+
+// A book move is a move to play at once: not in analysis, not for a ponder
+// search, and only on a clock.
+bool BookGateOpen() {
+    if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER) return false;
+    return searchLimits.clock && BookAllowed();
+}
+
+// The engine thinks on its move, unless it analyses; it ponders when asked to.
+void EnterSearchMode() {
+    if (nEngineMode != ENGINE_ANALYZING) {
+        LogPrintf("think start, setting to ENGINE_THINKING\n");
+        nEngineMode = ENGINE_THINKING;
+    }
+    if (nEngineCommand == COMMAND_PONDER) {
+        LogPrintf("think start, setting to ENGINE_PONDERING\n");
+        nEngineMode = ENGINE_PONDERING;
+    }
+    nEngineCommand = COMMAND_NONE;
+}
+
+// The search's move is played when the engine thinks, and given to a front
+// end that stopped an infinite or ponder search; an aborted search has none.
+bool MoveWanted() {
+    if (nEngineCommand == COMMAND_ABORT) return false;
+    return nEngineMode == ENGINE_THINKING || searchLimits.infinite || searchLimits.ponder;
+}
+
+MoveChoice BookChoice(const Move& move) {
+    MoveChoice choice{};
+    choice.found = choice.fromBook = true;
+    choice.move = move;
+    return choice;
+}
+
+// The move the search leaves: a level may play another line than the best.
+MoveChoice SearchedChoice(int score) {
+    MoveChoice choice{};
+    if (!MoveWanted() || !EnsureMoveToPlay()) return choice;
+    const Move best = bestMove;
+    choice.found = true;
+    choice.score = ChooseLevelMove(score);
+    choice.move = bestMove;
+    choice.levelLine = !(bestMove == best);
+    AddExpectedReply(choice);
+    return choice;
+}
+
+}  // namespace
+
+MoveChoice SearchForMove() {
+    Move bookMove;
+    if (BookGateOpen() && ProbeBookMove(&bookMove)) return BookChoice(bookMove);
+    EnterSearchMode();
+    // A strength level plays games; analysis is the whole engine's.
+    const bool level = nEngineMode != ENGINE_ANALYZING;
+    if (level) PrepareLevelSearch();
+    ResetSearchClock();
+    frontEnd->searchStarts();
+    PrepareSyzygyRoot(searchLimits);
+    StartHelpers(searchLimits);
+    const int score = RunIterations(CountLegalMoves());
+    // An infinite or ponder search ends only when the front end says so.
+    if (searchLimits.infinite || searchLimits.ponder) WaitForCommand("");
+    StopHelpers();
+    const MoveChoice choice = SearchedChoice(score);
+    if (level) EndLevelSearch();
+    return choice;
+}

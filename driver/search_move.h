@@ -2,6 +2,28 @@
 // deepening with its stop rules, and the move it leaves to play.
 #pragma once
 
+#include "board/position.h"
+
+// What a search for the engine's move leaves.
+struct MoveChoice {
+    bool found;      // move holds the move to play
+    bool fromBook;   // the book's move: no search ran
+    bool levelLine;  // a strength level chose another line than the best
+    Move move;
+    int score;       // the score of the line played
+    bool hasReply;   // reply holds the expected reply, to ponder on
+    Move reply;
+};
+
+// The engine's move for the game position within searchLimits, in the
+// engine mode the front end has set: the book's move when the engine thinks
+// on a clock and the book has one; else the search's, with a strength
+// level's preparation and choice, the helper threads and the iterations.
+// An infinite or ponder search waits for the front end's stop or hit. No
+// move is found when the search was aborted, or when it neither thinks nor
+// was asked for one (analysis, xboard's pondering), or without legal moves.
+MoveChoice SearchForMove();
+
 // The search has found no line: neither this iteration nor the last left one.
 bool NoLineFound();
 // The start of a search: its start tick, the first depth, no scores and no

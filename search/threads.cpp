@@ -19,7 +19,7 @@ namespace {
 
 constexpr int MIN_THREAD_LIMIT = 256;
 // Until a search gives its own: one line, every root move.
-constexpr SearchLimits NO_LIMITS = {1, 0, 1, 0, 1, {}};
+constexpr SearchLimits NO_LIMITS = {};
 
 struct Helper {
     std::unique_ptr<SearchThread> record;

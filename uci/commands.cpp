@@ -245,100 +245,69 @@ void SetLimits(const GoLimits& go) {
     searchLimits.nodes = static_cast<uint64_t>(go.nodes);
     searchLimits.mate = go.mate;
     searchLimits.lines = multiPv;
-    nDepthLimit = go.malformed ? 1 : go.depth;
-    if (go.mate > 0 && go.depth == 0) nDepthLimit = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
+    searchLimits.depth = go.malformed ? 1 : go.depth;
+    if (go.mate > 0 && go.depth == 0) searchLimits.depth = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
+    searchLimits.infinite = go.infinite;
+    searchLimits.ponder = go.ponder;
     nPollMask = ANALYSIS_POLL_MASK;
-    nMoveTime = 0;
+    searchLimits.moveTime = 0;
     if (ClockLimit(go)) SetClock(TimeToMove(go), IncrementToMove(go), go.movesToGo);
     if (go.moveTime > 0) SetMoveTime(go.moveTime);
     PollForLimits();
-    if (go.infinite && !go.malformed) nEngineMode = ENGINE_ANALYZING;
+    // The search's mode follows from these as from xboard's pondering.
+    if (go.infinite) nEngineMode = ENGINE_ANALYZING;
     else if (go.ponder) nEngineMode = ENGINE_PONDERING;
     else nEngineMode = ENGINE_THINKING;
+    if (go.ponder && !go.infinite) nEngineCommand = COMMAND_PONDER;
 }
 
-void ClearLimits() {
-    searchLimits = {1, 0, 1, 0, 1, {}};
-    nDepthLimit = 0;
-    nMoveTime = 0;
-}
-
-// The expected reply after the best move, from the line that starts with it.
-const Move* ExpectedReply() {
-    const SearchThread& search = MainThread();
-    for (const PvLine* line : {&search.rootLine, &search.previousLine}) {
-        if (line->count >= 2 && line->moves[0].from == bestMove.from && line->moves[0].to == bestMove.to) {
-            return &line->moves[1];
-        }
-    }
-    return nullptr;
-}
-
-void SendBestMove() {
+void SendBestMove(const MoveChoice& choice) {
     char move[MOVE_TEXT_SIZE];
     char reply[MOVE_TEXT_SIZE];
-    const Move* expected = ExpectedReply();
-    if (expected == nullptr) UciSend("bestmove %s", UciMoveText(bestMove, move));
-    else UciSend("bestmove %s ponder %s", UciMoveText(bestMove, move), UciMoveText(*expected, reply));
+    if (!choice.hasReply) UciSend("bestmove %s", UciMoveText(choice.move, move));
+    else UciSend("bestmove %s ponder %s", UciMoveText(choice.move, move), UciMoveText(choice.reply, reply));
+}
+
+void SendBookMove(const Move& book) {
+    char move[MOVE_TEXT_SIZE];
+    InfoString("book move %s", UciMoveText(book, move));
+    UciSend("bestmove %s", move);
 }
 
 
-void ReportTablebaseRoot() {
-    if (!egtbAvailable || pieceTotal > TABLEBASE_PIECES) return;
-    searchPosition = gamePosition;
-    searchSide = nSideToMove;
-    const int score = egtbProbeScore(0);
-    if (score == 1) return;
-    char text[32];
-    FormatUciScore(score, text, sizeof text);
-    InfoString("tablebase score %s", text);
+// The book's move found at the ponder hit, with the reply the search expects to it.
+MoveChoice PonderHitBookChoice() {
+    bestMove = ponderHitBookMove;
+    MoveChoice choice{};
+    choice.found = true;
+    choice.move = bestMove;
+    AddExpectedReply(choice);
+    return choice;
 }
 
-// The iterations with the stop rules; ponder and infinite searches then wait
-// for "stop" or "ponderhit".
-void Search(const GoLimits& go, int legalMoves) {
-    ResetSearchClock();
-    SearchThread& search = MainThread();
-    nEngineCommand = COMMAND_NONE;
-    bPonderHitBookMove = 0;
-    ReportTablebaseRoot();
-    PrepareSyzygyRoot(searchLimits);
-    StartHelpers(searchLimits);
-    const int score = RunIterations(legalMoves);
-    if (go.infinite || nEngineMode == ENGINE_PONDERING) WaitForCommand("");
-    StopHelpers();
-    if (bPonderHitBookMove) {
-        bestMove = ponderHitBookMove;
-        return;
-    }
-    EnsureMoveToPlay();
-    // A level may play another line than the best: front ends show the last one.
-    const Move best = bestMove;
-    const int played = ChooseLevelMove(score);
-    if (!(bestMove == best)) UciInfo(search.rootLine, played, 0, "");
+// The search's move, or the book's when the ponder hit found one; a level
+// that plays another line than the best shows it first.
+void AnswerGo(const MoveChoice& choice) {
+    if (bPonderHitBookMove) return SendBestMove(PonderHitBookChoice());
+    if (choice.fromBook) return SendBookMove(choice.move);
+    if (choice.levelLine) UciInfo(MainThread().rootLine, choice.score, 0, "");
+    SendBestMove(choice);
 }
 
 void Go() {
     const GoLimits go = ReadGo();
     ApplyPendingOptions();
-    const int legalMoves = CountLegalMoves();
     SetLimits(go);
-    if (legalMoves == 0) {
+    bPonderHitBookMove = 0;
+    if (CountLegalMoves() == 0) {
         if (go.infinite || go.ponder) WaitForCommand("");
         UciSend("bestmove (none)");
-    } else if (ClockLimit(go) && !go.ponder && BookAllowed() && ProbeBookMove(&bestMove)) {
-        char move[MOVE_TEXT_SIZE];
-        InfoString("book move %s", UciMoveText(bestMove, move));
-        UciSend("bestmove %s", move);
     } else {
-        if (!go.infinite) PrepareLevelSearch();
-        Search(go, legalMoves);
-        SendBestMove();
-        EndLevelSearch();
+        AnswerGo(SearchForMove());
     }
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
-    ClearLimits();
+    searchLimits = {};
     if (bQuitAfterSearch) QuitEngine();
 }
 
@@ -381,6 +350,17 @@ constexpr UciHandler uciCommands[] = {
 };
 
 }  // namespace
+
+void ReportTablebaseRoot() {
+    if (!egtbAvailable || pieceTotal > TABLEBASE_PIECES) return;
+    searchPosition = gamePosition;
+    searchSide = nSideToMove;
+    const int score = egtbProbeScore(0);
+    if (score == 1) return;
+    char text[32];
+    FormatUciScore(score, text, sizeof text);
+    InfoString("tablebase score %s", text);
+}
 
 void UciCommand() {
     for (const UciHandler& command : uciCommands) {

@@ -10,3 +10,6 @@ void UciCommand();
 // "quit" and the end of input: at once when idle; a running search first
 // ends with its "bestmove".
 void UciQuit();
+// "info string tablebase score ..." when the Gaviota tables hold the game
+// position: said as a search starts.
+void ReportTablebaseRoot();

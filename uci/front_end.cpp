@@ -16,6 +16,7 @@ constexpr FrontEnd uciFrontEnd = {
     HandleLine,
     [] {},
     UciQuit,
+    ReportTablebaseRoot,
     [](const char*) {},
     UciIterationDone,
     {[](int score, int, const char* annotation) { UciNewBest(score, annotation); }, UciRootMove, UciLines},

@@ -54,7 +54,7 @@ int HandleDepthLimit() {
     int depth = 0;
     if (!ParseInteger(CommandArgument(), &depth) || depth < 1) return 0;
     SetDepthLimit(depth);
-    LogPrintf("< Finished sd, nDepthLimit = %d\n", nDepthLimit);
+    LogPrintf("< Finished sd, nDepthLimit = %d\n", searchLimits.depth);
     return 1;
 }
 

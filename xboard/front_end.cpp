@@ -19,6 +19,7 @@ constexpr FrontEnd xboardFrontEnd = {
     HandleLine,
     ThinkSequence,
     QuitEngine,
+    [] {},
     [](const char* note) { Announce("%s", note); },
     [](int) {},
     {ShowNewBest, [](const Move&, int) {}, ShowLines},

@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/rules.h"
+#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/input.h"
@@ -75,7 +76,7 @@ void HandleNew() {
     NewGame(gamePosition);
     GreetOpponent();
     nFischerInc = 0;
-    nDepthLimit = 0;
+    SetDepthLimit(0);
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");

@@ -4,7 +4,6 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "driver/book_move.h"
 #include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
@@ -12,8 +11,6 @@
 #include "driver/ponder.h"
 #include "driver/search_move.h"
 #include "driver/settings.h"
-#include "driver/strength.h"
-#include "driver/syzygy_root.h"
 #include "search/search.h"
 #include "xboard/commands.h"
 #include "xboard/game_commands.h"
@@ -33,27 +30,11 @@ void AnnounceBookMove(const Move& move) {
     LogPrintf("< book %s\n", text);
 }
 
-// Step 1: a book move for the engine's own move, early in the game.
-bool PlayFromBook() {
-    if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER) return false;
-    return BookHasMove() && PlayBookMove();
-}
-
+// The search takes the user's lines and every root move.
 void StartSearch() {
     bBookMove = 0;
     searchLimits.lines = multiPv;
     searchLimits.searchMoves.count = 0;
-    PrepareSyzygyRoot(searchLimits);
-    ResetSearchClock();
-    if (nEngineMode != ENGINE_ANALYZING) {
-        LogPrintf("think start, setting to ENGINE_THINKING\n");
-        nEngineMode = ENGINE_THINKING;
-    }
-    if (nEngineCommand == COMMAND_PONDER) {
-        LogPrintf("think start, setting to ENGINE_PONDERING\n");
-        nEngineMode = ENGINE_PONDERING;
-    }
-    nEngineCommand = COMMAND_NONE;
 }
 
 // Step 6: the final line, the move, and the end of the game.
@@ -72,24 +53,18 @@ void PlaySearchedMove(int score) {
     ApplyResignRule(score);
 }
 
-// Steps 2 to 7: searches and, when thinking, plays; true when a move was played.
-bool SearchAndPlay() {
+// Steps 1 to 7: the book's move or the search's, played when the engine
+// thinks. Returns the search's move when it was played; none otherwise.
+MoveChoice SearchAndPlay() {
     StartSearch();
-    // A strength level plays games; analysis is the whole engine's.
-    const bool level = nEngineMode != ENGINE_ANALYZING;
-    if (level) PrepareLevelSearch();
-    StartHelpers(searchLimits);
-    int score = RunIterations(CountLegalMoves());
-    StopHelpers();
-    bool moveKnown = MainThread().rootLine.count > 0 || nEngineCommand == COMMAND_MOVE_NOW;
-    bool played = false;
-    if (moveKnown && nEngineMode == ENGINE_THINKING && nEngineCommand != COMMAND_ABORT && EnsureMoveToPlay()) {
-        PlaySearchedMove(ChooseLevelMove(score));
-        played = true;
+    const MoveChoice choice = SearchForMove();
+    if (choice.fromBook) {
+        PlayBookMove(choice.move);
+        return MoveChoice{};
     }
-    if (level) EndLevelSearch();
-    if (NoLineFound() && !Stopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
-    return played;
+    if (choice.found) PlaySearchedMove(choice.score);
+    else if (NoLineFound() && !Stopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
+    return choice;
 }
 
 void Hold() {
@@ -102,13 +77,12 @@ void Hold() {
 
 }  // namespace
 
-int PlayBookMove() {
-    if (!MatchBookMove(&bestMove)) return 0;
+void PlayBookMove(const Move& move) {
+    bestMove = move;
     bBookMove = 1;
     AnnounceBookMove(bestMove);
     MakeMove(bestMove, gamePosition);
     RecordMove(bestMove);
-    return 1;
 }
 
 void ThinkSequence() {
@@ -121,11 +95,11 @@ void ThinkSequence() {
         Hold();
         return;
     }
-    bool played = !PlayFromBook() && SearchAndPlay();
+    const MoveChoice played = SearchAndPlay();
     LogPrintf("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode.load(),
               nEngineCommand.load());
     AnswerPendingPings();
     // A command put off during the search runs first; it changes the game.
-    if (played && !bDeferredCommand) PreparePonder();
+    if (played.found && !bDeferredCommand) PreparePonder(played);
     if (nEngineMode != ENGINE_ANALYZING && nEngineCommand != COMMAND_PONDER) Hold();
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/options.h"
@@ -71,8 +72,7 @@ void ResetEngineState() {
     kibitz = 0;
     resign = 0;
     bOwnBook = 1;
-    nMoveTime = 0;
-    nDepthLimit = 0;
+    searchLimits = {};
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
     bDeferredCommand = 0;

@@ -38,7 +38,7 @@ protected:
     }
 
     // The limits of the searches: one line and every root move, unless a test says otherwise.
-    static inline SearchLimits limits = {1, 0, 1, 0, 1, {}};
+    static inline SearchLimits limits = {};
 
     static int SearchToDepth(int depth) {
         nEngineMode = ENGINE_ANALYZING;

@@ -1,4 +1,5 @@
-// Playing the book's answer in the game, as the think sequence does.
+// The book's answer as a legal move, played in the game as the think
+// sequence does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "board/fen.h"
 #include "book/book.h"
+#include "driver/book_move.h"
 #include "driver/engine_state.h"
 #include "driver/settings.h"
 #include "search/search.h"
@@ -35,7 +37,10 @@ protected:
         std::snprintf(bookFrom, sizeof bookFrom, "%s", from);
         std::snprintf(bookTo, sizeof bookTo, "%s", to);
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(PlayBookMove(), expected) << from << to;
+        Move move;
+        const int matched = MatchBookMove(&move);
+        EXPECT_EQ(matched, expected) << from << to;
+        if (matched) PlayBookMove(move);
         return ::testing::internal::GetCapturedStdout();
     }
 };

@@ -109,20 +109,20 @@ TEST(MoveTime, ReplacesTheLevelUntilTheNextLevel) {
     }
     Command("level 0 5 0");
     HandleLevel();
-    EXPECT_EQ(nMoveTime, 0);
+    EXPECT_EQ(searchLimits.moveTime, 0);
 }
 
 TEST(DepthLimit, TakesAWholeDepthOfOneOrMore) {
     for (const char* bad : {"sd", "sd 0", "sd -1", "sd 2.5", "sd x", "sd 99999999999"}) {
-        nDepthLimit = 7;
+        searchLimits.depth = 7;
         Command(bad);
         EXPECT_EQ(HandleDepthLimit(), 0) << bad;
-        EXPECT_EQ(nDepthLimit, 7) << bad;
+        EXPECT_EQ(searchLimits.depth, 7) << bad;
     }
     Command("sd 12");
     EXPECT_EQ(HandleDepthLimit(), 1);
-    EXPECT_EQ(nDepthLimit, 12);
-    nDepthLimit = 0;
+    EXPECT_EQ(searchLimits.depth, 12);
+    searchLimits.depth = 0;
 }
 
 class TimeTest : public ::testing::Test {
@@ -213,7 +213,7 @@ TEST_F(TimeTest, FallingScoresExtendTheBudget) {
 }
 
 TEST_F(TimeTest, MoveTimeIsAHardLimitWithoutRunningOn) {
-    nMoveTime = 1000;
+    searchLimits.moveTime = 1000;
     MainThread().rootFailedLow = 1;  // would run on under "level"
     EXPECT_EQ(At(900, 20, 200), 1);
     EXPECT_EQ(At(1001, 20, 200), 0);
@@ -221,7 +221,7 @@ TEST_F(TimeTest, MoveTimeIsAHardLimitWithoutRunningOn) {
     EXPECT_EQ(At(900, 0, 0), 1);
     nEngineMode = ENGINE_PONDERING;
     EXPECT_EQ(At(5000, 0, 0), 1);
-    nMoveTime = 0;
+    searchLimits.moveTime = 0;
 }
 
 TEST_F(TimeTest, PonderHitCountsFromTheHit) {

@@ -35,7 +35,7 @@ constexpr int DEFAULT_DEPTH = 10;
     nPollMask = -1;
     ResetSearchClock();
     SearchThread& search = MainThread();
-    static const SearchLimits limits = {1, 0, 1, 0, 1, {}};
+    static const SearchLimits limits = {};
     StartHelpers(limits);
     for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) {
         *score = SearchIteration(limits);
