@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "driver/clock.h"
 #include "driver/engine_state.h"
@@ -13,18 +14,6 @@ int nStrengthElo = 1500;
 uint32_t nStrengthSeed = 0;
 
 namespace {
-
-// How a level plays: the nodes it may search for a move, the lines it
-// weighs, the noise of its judgement (centipawns), and how often (per
-// thousand moves) it looks past a wider window.
-struct LevelPlay {
-    int elo;
-    uint32_t nodes;
-    int lines;
-    int noise;
-    int blunderPerMille;
-    int blunderWindow;
-};
 
 // Calibration: a level plays stockfish 15.1 at the same UCI_Elo, 10 s +
 // 0.1 s a move, through polyglot, one thread each:
@@ -63,8 +52,6 @@ constexpr LevelPlay levelTable[] = {
     {1900, 500000, 2, 5, 10, 50},
 };
 constexpr int LEVEL_ROWS = sizeof levelTable / sizeof levelTable[0];
-// A line this far below the best is never played, whatever the level.
-constexpr int ABSURD_LOSS = 250;
 // Every level searches this many plies whatever its node budget, so that a
 // mate in one against any of its lines is seen and the line left aside.
 constexpr int LEVEL_DEPTH = 2;
@@ -87,6 +74,12 @@ int Interpolate(int low, int high, int elo, int lowElo, int highElo) {
     return low + static_cast<int>(int64_t{high - low} * (elo - lowElo) / (highElo - lowElo));
 }
 
+bool IsMate(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
+
+}  // namespace
+
+std::span<const LevelPlay> LevelRows() { return levelTable; }
+
 LevelPlay PlayOfLevel(int elo) {
     elo = std::clamp(elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
     int row = 0;
@@ -101,10 +94,6 @@ LevelPlay PlayOfLevel(int elo) {
             between(low.blunderPerMille, high.blunderPerMille), between(low.blunderWindow, high.blunderWindow)};
 }
 
-bool IsMate(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }
-
-// The line to play: the best of the lines within the window once each has
-// had its share of noise; a mate for either side is never judged loosely.
 int ChooseLine(const SearchedLines& found, const LevelPlay& play) {
     const int best = found.scores[0];
     if (IsMate(best)) return 0;
@@ -123,8 +112,6 @@ int ChooseLine(const SearchedLines& found, const LevelPlay& play) {
     }
     return chosen;
 }
-
-}  // namespace
 
 void SeedStrength() { generatorState = nStrengthSeed != 0 ? nStrengthSeed : CalendarSeconds() ^ TickCount(); }
 

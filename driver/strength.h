@@ -8,14 +8,47 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+struct SearchedLines;
 
 constexpr int STRENGTH_ELO_MIN = 800;
 constexpr int STRENGTH_ELO_MAX = 1900;
+// A line this far below the best is never played, whatever the level.
+constexpr int ABSURD_LOSS = 250;
+
+// How a level plays: the nodes it may search for a move, the lines it
+// weighs, the noise of its judgement (centipawns), and how often (per
+// thousand moves) it looks past a wider window.
+struct LevelPlay {
+    int elo;
+    uint32_t nodes;
+    int lines;
+    int noise;
+    int blunderPerMille;
+    int blunderWindow;
+
+    bool operator==(const LevelPlay&) const = default;
+};
 
 extern int bLimitStrength;
 extern int nStrengthElo;
 // The seed of the level's draws; 0 takes one from the clock.
 extern uint32_t nStrengthSeed;
+
+// The level table's rows, lowest Elo first, from STRENGTH_ELO_MIN to
+// STRENGTH_ELO_MAX.
+std::span<const LevelPlay> LevelRows();
+// How the level of elo plays: a row at its Elo; between two rows, the
+// nodes grow geometrically and the rest linearly; below STRENGTH_ELO_MIN or
+// above STRENGTH_ELO_MAX, the nearest end.
+LevelPlay PlayOfLevel(int elo);
+// The index of the line to play among found (best first, one line at
+// least): the best of the lines within the window once each has had its
+// share of noise, drawn from the level's generator. A mate for either side
+// is never judged loosely, and a line more than ABSURD_LOSS below the best
+// is never played.
+int ChooseLine(const SearchedLines& found, const LevelPlay& play);
 
 // Sets the level's generator from nStrengthSeed (at start-up and when the
 // seed changes).

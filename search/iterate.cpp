@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "search/aspiration.h"
 #include "search/hash.h"
+#include "search/lines.h"
 #include "search/node.h"
 #include "search/ordering.h"
 #include "search/report.h"
@@ -96,15 +97,6 @@ int SearchBestLine(SearchThread& thread) {
     return HandBack(thread, SearchAtDepth(thread, nIterDepth));
 }
 
-
-// One of the first count lines of set starts with move.
-bool StartsALine(const Move& move, const LineSet& set, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (SameMove(move, set.lines[i].moves[0])) return true;
-    }
-    return false;
-}
-
 int RootMoveCount(const SearchThread& thread) {
     MoveList list;
     const int count = GenerateMoves(gamePosition, nSideToMove, 0, list);
@@ -120,37 +112,6 @@ void FollowLastLine(SearchThread& thread, int index) {
     } else {
         std::memset(&thread.previousLine, 0, sizeof thread.previousLine);
         thread.previousScore = SCORE_NONE;
-    }
-}
-
-void AddLine(LineSet& set, const PvLine& line, int score) {
-    set.lines[set.count] = line;
-    set.scores[set.count] = score;
-    ++set.count;
-}
-
-// This iteration's lines, then those of the last iteration whose first
-// move an interrupted iteration did not reach, best first (equal scores
-// keep their order).
-void KeepBestLines(RootLines& rootLines, int wanted) {
-    static LineSet merged;
-    merged = rootLines.found;
-    LineSet& lastLines = rootLines.last;
-    for (int i = 0; merged.count < wanted && i < lastLines.count; ++i) {
-        if (StartsALine(lastLines.lines[i].moves[0], merged, merged.count)) continue;
-        AddLine(merged, lastLines.lines[i], lastLines.scores[i]);
-    }
-    lastLines.count = 0;
-    for (int i = 0; i < merged.count; ++i) {
-        int at = lastLines.count;
-        while (at > 0 && lastLines.scores[at - 1] < merged.scores[i]) --at;
-        for (int j = lastLines.count; j > at; --j) {
-            lastLines.lines[j] = lastLines.lines[j - 1];
-            lastLines.scores[j] = lastLines.scores[j - 1];
-        }
-        lastLines.lines[at] = merged.lines[i];
-        lastLines.scores[at] = merged.scores[i];
-        ++lastLines.count;
     }
 }
 
@@ -181,7 +142,7 @@ int SearchLines(SearchThread& thread) {
         if (SearchStopped(thread)) break;
     }
     thread.lineIndex = 0;
-    KeepBestLines(*thread.rootLines, wanted);
+    MergeLines(*thread.rootLines, wanted);
     if (lastLines.count == 0) return thread.previousScore;
     thread.rootLine = lastLines.lines[0];
     thread.previousLine = lastLines.lines[0];
