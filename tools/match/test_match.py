@@ -1,4 +1,5 @@
-"""Tests of the match tool's parsing, scoring and engine watch; none starts xboard.
+"""Tests of the match tool's parsing, scoring and engine watch, and of its endgame set
+against fathom; none starts xboard.
 The sample texts are cut from real runs of xboard 4.9.1 with fairymax and phalanx
 (and a fairymax behind a proxy that misbehaved on purpose). Run:
     python3 -m unittest discover -s tools/match -p 'test_*.py'
@@ -7,6 +8,7 @@ The sample texts are cut from real runs of xboard 4.9.1 with fairymax and phalan
 import importlib.machinery
 import importlib.util
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -423,6 +425,35 @@ class StartPositionsTest(unittest.TestCase):
         self.assertEqual(match.position_report(again, "belvane", positions)[1],
                          "   1 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1: -, 0 0")
         self.assertEqual(match.position_report(games, "belvane", []), [])
+
+
+class EndgameSetTest(unittest.TestCase):
+    """endgames-5.fen against the real tables: each comment's verdict is fathom's."""
+    TABLES = SCRIPT.parents[2].parent / "shared" / "syzygy"
+    FATHOM = "/usr/games/fathom"
+
+    def verdicts(self):
+        """(FEN, verdict of the comment line above it) for each position of the set."""
+        lines = (SCRIPT.parent / "endgames-5.fen").read_text().splitlines()
+        return [(fen, comment.split(":")[0].split(", ")[1])
+                for comment, fen in zip(lines, lines[1:]) if not fen.startswith("#")]
+
+    def test_each_position_has_five_pieces_and_the_verdict_fathom_gives(self):
+        if not (os.path.exists(self.FATHOM) and self.TABLES.is_dir()):
+            self.skipTest("needs fathom and the tables in ../shared/syzygy")
+        pairs = self.verdicts()
+        self.assertEqual([fen for fen, _ in pairs],
+                         match.read_positions(SCRIPT.parent / "endgames-5.fen"))
+        for fen, verdict in pairs:
+            with self.subTest(fen):
+                board, side, castling = fen.split()[:3]
+                self.assertEqual((sum(square.isalpha() for square in board), castling), (5, "-"))
+                mover = "White" if side == "w" else "Black"
+                expected = ("Draw" if verdict == "draw" else
+                            "Win" if verdict == f"{mover} wins" else "Loss")
+                probe = subprocess.run([self.FATHOM, f"--path={self.TABLES}", fen],
+                                       capture_output=True, text=True, timeout=60)
+                self.assertEqual(re.findall(r'\[WDL "(\w+)"\]', probe.stdout), [expected])
 
 
 class DebugTest(unittest.TestCase):
