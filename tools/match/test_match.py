@@ -1,4 +1,5 @@
-"""Tests of the match tool's parsing, scoring and engine watch; none starts xboard.
+"""Tests of the match tool's parsing, scoring and engine watch, and of its endgame set
+against fathom; none starts xboard.
 The sample texts are cut from real runs of xboard 4.9.1 with fairymax and phalanx
 (and a fairymax behind a proxy that misbehaved on purpose). Run:
     python3 -m unittest discover -s tools/match -p 'test_*.py'
@@ -7,6 +8,7 @@ The sample texts are cut from real runs of xboard 4.9.1 with fairymax and phalan
 import importlib.machinery
 import importlib.util
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -180,6 +182,61 @@ WATCH_SAMPLE = """\
 """
 
 
+# Games 2 and 3 of a real match from a position file (--positions): the start
+# position is the FEN tag, and xboard writes the board as the first comment.
+POSITION_PGN_SAMPLE = """\
+[Event "Computer Chess Game"]
+[Site "vm"]
+[Date "2026.12.16"]
+[Round "2"]
+[White "stockfish-1900"]
+[Black "belvane"]
+[Result "1-0"]
+[TimeControl "3+0"]
+[FEN "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"]
+[SetUp "1"]
+
+{--------------
+. . . . . . k .
+. . . . . p p p
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+R . . . . . K .
+white to play
+--------------}
+1. Ra8# {+1000.01/10}
+{Xboard adjudication: Checkmate} 1-0
+
+[Event "Computer Chess Game"]
+[Site "vm"]
+[Date "2026.12.16"]
+[Round "3"]
+[White "belvane"]
+[Black "stockfish-1900"]
+[Result "1-0"]
+[TimeControl "3+0"]
+[FEN "7k/8/6K1/8/8/8/8/Q7 b - - 0 1"]
+[SetUp "1"]
+
+{--------------
+. . . . . . . k
+. . . . . . . .
+. . . . . . K .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+Q . . . . . . .
+black to play
+--------------}
+1... Kg8 {-1000.01/245} 2. Qa8# {+1000.01/6}
+{Xboard adjudication: Checkmate} 1-0
+"""
+
+
 class TimeControlTest(unittest.TestCase):
     def test_accepted_forms_and_their_xboard_options(self):
         cases = [("5+0.1", (5, 0.1, None), ["-tc", "0:05", "-inc", "0.1"]),
@@ -238,7 +295,8 @@ class PgnTest(unittest.TestCase):
             ("fairymax", "phalanx", "0-1", "Error writing to first chess program"),
             ("phalanx", "fairymax", "1/2-1/2", "Xboard adjudication: Insufficient mating material"),
             ("fairymax", "phalanx", "*", "")]
-        self.assertEqual([tuple(game)[1:] for game in self.games], expected)
+        self.assertEqual([tuple(game)[1:5] for game in self.games], expected)
+        self.assertEqual({game.start for game in self.games}, {""}, "all from the initial position")
         self.assertEqual([game.number for game in self.games], list(range(1, 9)))
 
     def test_end_anomalies(self):
@@ -262,7 +320,7 @@ class PgnTest(unittest.TestCase):
     def test_a_score_comment_before_the_result_is_no_end_comment(self):
         games = match.parse_pgn('[White "a"]\n[Black "b"]\n[Result "0-1"]\n\n'
                                 "1. f3 e5 2. g4 Qh4# {+299.99/3 0.1} 0-1\n")
-        self.assertEqual(tuple(games[0])[1:], ("a", "b", "0-1", ""))
+        self.assertEqual(tuple(games[0])[1:], ("a", "b", "0-1", "", ""))
 
     def test_points_of_the_first_engine(self):
         points = [match.game_points(game, "rogue.py") for game in self.games[:5]]
@@ -277,6 +335,125 @@ class PgnTest(unittest.TestCase):
 
     def test_empty_file_has_no_games(self):
         self.assertEqual(match.parse_pgn(""), [])
+
+
+class StartPositionsTest(unittest.TestCase):
+    """--positions: the position file, xboard's options for it, and the points from each position."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = Path(folder.name)
+
+    def write(self, text):
+        path = self.folder / "starts.fen"
+        path.write_text(text)
+        return path
+
+    def test_positions_less_blank_and_comment_lines(self):
+        path = self.write("# KRPvKR\n8/P7/8/8/6rk/5R2/8/3K4 b - - 0 1\n\n"
+                          "  # a draw\n 4r3/4k3/8/4K3/7R/8/2p5/8 w - - 0 1 \n7k/8/6K1/8/8/8/8/Q7 b\n")
+        self.assertEqual(match.read_positions(path),
+                         ["8/P7/8/8/6rk/5R2/8/3K4 b - - 0 1", "4r3/4k3/8/4K3/7R/8/2p5/8 w - - 0 1",
+                          "7k/8/6K1/8/8/8/8/Q7 b"])
+
+    def test_files_without_positions_or_with_other_lines_are_refused(self):
+        cases = [("", "holds no FEN position"), ("# only a comment\n\n", "holds no FEN position"),
+                 ("8/8/8/8/8/8/8/K6k w - - 0 1\ne2e4\n", "line 2: 'e2e4' is no FEN position"),
+                 ("8/8/8/8/8/8/K6k w - - 0 1\n", "line 1"),
+                 ("8/8/8/8/8/8/8/K6k x - - 0 1\n", "line 1"),
+                 ("8/8/8/8/8/8/8/K6k\n", "line 1")]
+        for text, message in cases:
+            with self.subTest(text):
+                with self.assertRaisesRegex(ValueError, message):
+                    match.read_positions(self.write(text))
+
+    def test_xboard_options_play_each_position_twice_and_start_again(self):
+        self.assertEqual(match.xboard_position_options(Path("/o/positions.fen"), 20),
+                         ["-loadPositionFile", "/o/positions.fen", "-loadPositionIndex", "-2",
+                          "-rewindIndex", "20"])
+        self.assertEqual(match.xboard_position_options(None, 0), [])
+
+    def test_arguments_with_positions(self):
+        path = self.write("# two\n6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\n7k/8/6K1/8/8/8/8/Q7 b - - 0 1\n")
+        arguments = match.parse_arguments(["--positions", str(path), "phalanx"])
+        self.assertEqual((arguments.games, len(arguments.start_positions)), (4, 2))
+        self.assertEqual(match.limits_text(arguments), f"10+0.1, 2 positions of {path}")
+        self.assertEqual(match.parse_arguments(["--positions", str(path), "-n", "7", "phalanx"]).games, 7)
+        self.assertEqual(match.parse_arguments(["phalanx"]).games, 10)
+        for argv in [["--positions", str(self.folder / "missing.fen"), "phalanx"],
+                     ["--positions", str(self.write("e4 e5\n")), "phalanx"],
+                     ["--positions", str(path), "-p", "both", "phalanx"]]:
+            with self.subTest(argv):
+                with self.assertRaises(SystemExit), open(os.devnull, "w") as sink:
+                    stderr, sys.stderr = sys.stderr, sink
+                    try:
+                        match.parse_arguments(argv)
+                    finally:
+                        sys.stderr = stderr
+
+    def test_xboard_reads_a_copy_without_comments(self):
+        path = self.write("# two\n6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\n7k/8/6K1/8/8/8/8/Q7 b - - 0 1\n")
+        out = self.folder / "out"
+        arguments = match.parse_arguments(["--positions", str(path), "phalanx"])
+        setup = match.lay_out(arguments, out, ["/e/belvane"], Path("/d"))
+        copy = out / "positions.fen"
+        self.assertEqual(copy.read_text(), "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\n"
+                                           "7k/8/6K1/8/8/8/8/Q7 b - - 0 1\n")
+        command = match.xboard_command(match.Run("noponder", False, 4, False), setup)
+        self.assertIn(f"-loadPositionFile {copy} -loadPositionIndex -2 -rewindIndex 2", " ".join(command))
+        setup = match.lay_out(match.parse_arguments(["phalanx"]), self.folder / "plain",
+                              ["/e/belvane"], Path("/d"))
+        command = match.xboard_command(match.Run("noponder", False, 4, False), setup)
+        self.assertNotIn("-loadPositionFile", command)
+
+    def test_games_keep_their_start_and_the_points_go_by_position(self):
+        games = match.parse_pgn(POSITION_PGN_SAMPLE)
+        self.assertEqual([(game.white, game.result, game.start, game.reason) for game in games],
+                         [("stockfish-1900", "1-0", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
+                           "Xboard adjudication: Checkmate"),
+                          ("belvane", "1-0", "7k/8/6K1/8/8/8/8/Q7 b - - 0 1",
+                           "Xboard adjudication: Checkmate")])
+        positions = ["6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "7k/8/6K1/8/8/8/8/Q7 b",
+                     "8/8/8/8/8/8/8/K6k w - - 0 1"]
+        self.assertEqual(match.position_report(games, "belvane", positions),
+                         ["by position (belvane's points as White, as Black):",
+                          "   1 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1: -, 0",
+                          "   2 7k/8/6K1/8/8/8/8/Q7 b: 1, -",
+                          "   3 8/8/8/8/8/8/8/K6k w - - 0 1: -, -"])
+        again = games + [games[0]._replace(number=3), games[0]._replace(number=4, result="*")]
+        self.assertEqual(match.position_report(again, "belvane", positions)[1],
+                         "   1 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1: -, 0 0")
+        self.assertEqual(match.position_report(games, "belvane", []), [])
+
+
+class EndgameSetTest(unittest.TestCase):
+    """endgames-5.fen against the real tables: each comment's verdict is fathom's."""
+    TABLES = SCRIPT.parents[2].parent / "shared" / "syzygy"
+    FATHOM = "/usr/games/fathom"
+
+    def verdicts(self):
+        """(FEN, verdict of the comment line above it) for each position of the set."""
+        lines = (SCRIPT.parent / "endgames-5.fen").read_text().splitlines()
+        return [(fen, comment.split(":")[0].split(", ")[1])
+                for comment, fen in zip(lines, lines[1:]) if not fen.startswith("#")]
+
+    def test_each_position_has_five_pieces_and_the_verdict_fathom_gives(self):
+        if not (os.path.exists(self.FATHOM) and self.TABLES.is_dir()):
+            self.skipTest("needs fathom and the tables in ../shared/syzygy")
+        pairs = self.verdicts()
+        self.assertEqual([fen for fen, _ in pairs],
+                         match.read_positions(SCRIPT.parent / "endgames-5.fen"))
+        for fen, verdict in pairs:
+            with self.subTest(fen):
+                board, side, castling = fen.split()[:3]
+                self.assertEqual((sum(square.isalpha() for square in board), castling), (5, "-"))
+                mover = "White" if side == "w" else "Black"
+                expected = ("Draw" if verdict == "draw" else
+                            "Win" if verdict == f"{mover} wins" else "Loss")
+                probe = subprocess.run([self.FATHOM, f"--path={self.TABLES}", fen],
+                                       capture_output=True, text=True, timeout=60)
+                self.assertEqual(re.findall(r'\[WDL "(\w+)"\]', probe.stdout), [expected])
 
 
 class DebugTest(unittest.TestCase):
@@ -584,7 +761,8 @@ class ArgumentsTest(unittest.TestCase):
                                          first_name="belvane", second=["/usr/games/phalanx", "-l-"],
                                          second_dir=Path("/o/phalanx"), second_name="phalanx",
                                          control=arguments.control, depth=None, move_time=None,
-                                         engine_options=None, cores=None)
+                                         engine_options=None, cores=None, positions=[],
+                                         position_file=None)
         command = match.xboard_command(match.Run("noponder", False, 2, True), setup)
         joined = " ".join(command)
         for part in ["-noGUI -mg 2", "-fd /d -fn belvane", "-sd /o/phalanx -sn phalanx",
