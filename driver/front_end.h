@@ -20,6 +20,8 @@ struct FrontEnd {
     // The search waits for a command (analysis or pondering at its deepest
     // iteration, or no legal move): note says why.
     void (*awaitCommand)(const char* note);
+    // A note for the user that no command asked for (a refused setting).
+    void (*tellUser)(const char* text);
     // An iteration of the main thread ended with score.
     void (*iterationDone)(int score);
     SearchReports reports;

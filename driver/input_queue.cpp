@@ -1,6 +1,5 @@
 #include "driver/input_queue.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "driver/settings.h"
@@ -33,7 +32,7 @@ int ReadInto(char* slot, const LineRule& rule) {
         if (!StdinReadLine(slot, rule.lineSize)) return 0;
     } while (!EndsLine(slot));
     LogPrintf("> Received a line longer than %d characters, dropped\n", rule.lineSize - 1);
-    std::printf("info string line longer than %d characters ignored\n", rule.lineSize - 1);
+    rule.lineDropped(rule.lineSize - 1);
     return -1;
 }
 

@@ -12,10 +12,12 @@ constexpr int INPUT_QUEUE_LINES = 64;
 constexpr int INPUT_QUEUE_LINE_SIZE = 16384;
 
 // The longest line taken whole; lineSize - 1 at the most. A longer line is
-// cut into pieces (cutLongLines) or dropped whole, with a note in the log.
+// cut into pieces (cutLongLines) or dropped whole, with a note in the log
+// and the front end's note for the user (lineDropped, given the longest).
 struct LineRule {
     int lineSize;
     int cutLongLines;
+    void (*lineDropped)(int longest);
 };
 
 // Reads, without blocking, every line that waits on standard input while

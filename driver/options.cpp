@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/engine_state.h"
+#include "driver/front_end.h"
 #include "driver/settings.h"
 #include "platform/platform.h"
 #include "search/hash.h"
@@ -38,7 +39,9 @@ void ResizeHashTable(int entries) {
     if (AllocateTables() != nullptr) return;
     hashsize = previous;
     AllocateTables();
-    Announce("tellusererror Not enough memory for a hash table of %d MB\n", entries / ENTRIES_PER_MEGABYTE);
+    char note[64];
+    std::snprintf(note, sizeof note, "Not enough memory for a hash table of %d MB", entries / ENTRIES_PER_MEGABYTE);
+    frontEnd->tellUser(note);
 }
 
 void RestartTablebases() {

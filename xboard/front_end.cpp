@@ -15,12 +15,13 @@ void HandleLine(const char* line) {
 
 // Lines are read in pieces of at most 255 characters.
 constexpr FrontEnd xboardFrontEnd = {
-    {INPUT_LINE_SIZE, 1},
+    {INPUT_LINE_SIZE, 1, nullptr},
     HandleLine,
     ThinkSequence,
     QuitEngine,
     [] {},
     [](const char* note) { Announce("%s", note); },
+    [](const char* text) { Announce("tellusererror %s\n", text); },
     [](int) {},
     {ShowNewBest, [](const Move&, int) {}, ShowLines},
 };
