@@ -37,8 +37,7 @@ bool FindLegalReply() {
 void AddExpectedReply(MoveChoice& choice) {
     const SearchThread& search = MainThread();
     for (const PvLine* line : {&search.rootLine, &search.previousLine}) {
-        const Move& first = line->moves[0];
-        if (line->count >= 2 && first.from == choice.move.from && first.to == choice.move.to) {
+        if (line->count >= 2 && SameMove(line->moves[0], choice.move)) {
             choice.hasReply = true;
             choice.reply = line->moves[1];
             return;

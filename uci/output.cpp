@@ -9,6 +9,7 @@
 #include "driver/engine_state.h"
 #include "driver/settings.h"
 #include "driver/syzygy_root.h"
+#include "driver/text_line.h"
 #include "platform/platform.h"
 #include "search/search.h"
 #include "tablebase/syzygy.h"
@@ -19,17 +20,6 @@ constexpr int UCI_OUTPUT_SIZE = 2048;
 constexpr uint32_t CURRENT_MOVE_INTERVAL_MS = 1000;
 
 uint32_t lastCurrentMoveTick = 0;
-
-// Appends text at *length, never past the buffer.
-void Append(char* line, int* length, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void Append(char* line, int* length, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const int written = std::vsnprintf(line + *length, UCI_OUTPUT_SIZE - static_cast<size_t>(*length), format, arguments);
-    va_end(arguments);
-    if (written > 0) *length += written;
-    if (*length >= UCI_OUTPUT_SIZE) *length = UCI_OUTPUT_SIZE - 1;
-}
 
 uint32_t SearchMilliseconds() { return TickCount() - nSearchStart; }
 
@@ -78,15 +68,15 @@ void UciInfo(const PvLine& line, int score, int multiPvIndex, const char* bound)
     const uint64_t perSecond = nodes * 1000 / (ms > 0 ? ms : 1);
     char scoreText[32];
     FormatUciScore(ShownScore(score), scoreText, sizeof scoreText);
-    Append(text, &length, "info depth %d seldepth %d", nIterDepth, MainThread().selDepth);
-    if (multiPvIndex > 0) Append(text, &length, " multipv %d", multiPvIndex);
-    Append(text, &length, " score %s%s nodes %" PRIu64 " nps %" PRIu64, scoreText, bound, nodes, perSecond);
+    AppendText(text, sizeof text, &length, "info depth %d seldepth %d", nIterDepth, MainThread().selDepth);
+    if (multiPvIndex > 0) AppendText(text, sizeof text, &length, " multipv %d", multiPvIndex);
+    AppendText(text, sizeof text, &length, " score %s%s nodes %" PRIu64 " nps %" PRIu64, scoreText, bound, nodes, perSecond);
     // Table hits are counted only where tables are open.
-    if (SyzygyLargest() > 0) Append(text, &length, " tbhits %" PRIu64, SyzygyHits());
-    Append(text, &length, " time %u pv", ms);
+    if (SyzygyLargest() > 0) AppendText(text, sizeof text, &length, " tbhits %" PRIu64, SyzygyHits());
+    AppendText(text, sizeof text, &length, " time %u pv", ms);
     for (int i = 0; i < line.count; ++i) {
         char move[MOVE_TEXT_SIZE];
-        Append(text, &length, " %s", UciMoveText(line.moves[i], move));
+        AppendText(text, sizeof text, &length, " %s", UciMoveText(line.moves[i], move));
     }
     UciSend("%s", text);
 }

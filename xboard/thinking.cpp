@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "driver/engine_state.h"
 #include "driver/settings.h"
+#include "driver/text_line.h"
 #include "driver/syzygy_root.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -16,13 +17,6 @@ namespace {
 
 constexpr int THINKING_LINE_SIZE = 1024;
 constexpr int MATE_KIBITZ_SCORE = 32511;
-
-// Appends text at *length, never past the buffer.
-void Append(char* line, int* length, const char* text) {
-    int written = std::snprintf(line + *length, THINKING_LINE_SIZE - static_cast<size_t>(*length), "%s", text);
-    if (written > 0) *length += written;
-    if (*length >= THINKING_LINE_SIZE) *length = THINKING_LINE_SIZE - 1;
-}
 
 void KibitzThinking(const char* line, int score) {
     std::printf("tellics kibitz %s\n", line);
@@ -47,16 +41,12 @@ void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFl
                                SearchedNodes());
     char text[MOVE_TEXT_SIZE];
     if (nEngineMode == ENGINE_PONDERING) {
-        Append(line, &length, "(");
-        Append(line, &length, MoveToText(ponderMove, text, 0));
-        Append(line, &length, ") ");
+        AppendText(line, sizeof line, &length, "(%s) ", MoveToText(ponderMove, text, 0));
     }
     for (int i = 0; i < rootLine.count && i + score < MATE_SCORE; ++i) {
-        Append(line, &length, MoveToText(rootLine.moves[i], text, 0));
-        if (i == 0) Append(line, &length, annotation);
-        Append(line, &length, " ");
+        AppendText(line, sizeof line, &length, "%s%s ", MoveToText(rootLine.moves[i], text, 0), i == 0 ? annotation : "");
     }
-    Append(line, &length, "\n");
+    AppendText(line, sizeof line, &length, "\n");
     if (bPost) std::printf("%s", line);
     if (kibitzFlag && (bComputerOpponent || kibitz)) KibitzThinking(line, score);
     LogPrintf("%s", line);
