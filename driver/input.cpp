@@ -1,5 +1,8 @@
 #include "driver/input.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,18 @@ bool HasCommandWord(const char* line) { return line[std::strspn(line, " \t\r\n\v
 bool SearchStopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
 
 }  // namespace
+
+int ParseInteger(const char* text, int* value) {
+    // strtol alone would also take leading blanks and an empty text.
+    const char* digits = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (*end != 0 || errno == ERANGE || number < INT_MIN || number > INT_MAX) return 0;
+    *value = static_cast<int>(number);
+    return 1;
+}
 
 void SetupConsole() {
     MakeOutputUnbuffered();

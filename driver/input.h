@@ -22,5 +22,7 @@ void ReadAndDispatch();
 // handles them in order, until one must wait for the search to end or the
 // search is being stopped.
 void PollCommandInput();
+// 1 with *value set when text is a whole decimal integer in the int range.
+int ParseInteger(const char* text, int* value);
 // Frees the tables, closes the log, shuts the tablebases down, exits 0.
 [[noreturn]] void QuitEngine();

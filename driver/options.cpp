@@ -18,8 +18,6 @@ int multiPv = 1;
 
 namespace {
 
-constexpr int MAX_COMPRESSION_SCHEME = 9;
-
 // Held back while a search runs: the table size in entries (0: none) and
 // whether the tablebase service is to restart.
 int pendingHashEntries = 0;

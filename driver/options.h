@@ -12,8 +12,8 @@ extern int multiPv;
 // they refused it; a refused value changes nothing.
 
 // Transposition table size in megabytes, rounded as "hashsize=" is (1 to
-// 4095 MB are taken). Reallocating clears the table; it happens at once when
-// no search runs, otherwise before the next search starts.
+// MAX_HASH_MEGABYTES are taken). Reallocating clears the table; it happens
+// at once when no search runs, otherwise before the next search starts.
 int SetHashMegabytes(int megabytes);
 // Tablebase folders separated by ";" or ","; each must be an existing
 // folder; an empty text switches the tablebases off. The tablebase service
@@ -29,7 +29,8 @@ int SetSyzygyFolders(const char* folders);
 // Opens the tables of syzygyPath, closing those open before; no search may
 // be running.
 void StartSyzygyTables();
-// Tablebase compression scheme 0 to 9; the service restarts as above.
+// Tablebase compression scheme 0 to MAX_COMPRESSION_SCHEME; the service
+// restarts as above.
 int SetTablebaseCompression(int scheme);
 // Search threads, 1 to MaxSearchThreads(); the threads start at once when
 // no search runs, otherwise before the next search starts.

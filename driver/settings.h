@@ -10,12 +10,16 @@
 extern int logfile;
 extern int kibitz;
 extern int resign;
+// The highest resign threshold an option takes: no score lies beyond it.
+constexpr int MAX_RESIGN_THRESHOLD = 32767;
 extern int threads;  // search threads
 extern FILE* logFile;
 
 void ReadSettings();
 // Allocates the hash tables of hashsize entries, as the log records.
 void* AllocateTables();
+// The most megabytes a hash size may name (it is rounded down as below).
+constexpr int MAX_HASH_MEGABYTES = 4095;
 // Megabytes made a power of two (rounding down), as 16-byte entries: 1 to
 // 2048 MB; 0 for sizes that reduce to nothing (0, negative, 4096 and above).
 int HashEntriesForMegabytes(int megabytes);

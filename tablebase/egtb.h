@@ -10,6 +10,7 @@ extern int egtbAvailable;
 // The service's settings: the compression scheme of the files and the
 // folders holding them (separated by ";").
 extern int egtbcompressiontype;
+constexpr int MAX_COMPRESSION_SCHEME = 9;  // egtbcompressiontype is 0 (none) to this
 extern char egtbfolder[EGTB_FOLDER_SIZE];
 
 // Builds the folder list, initialises the service and runs the three test

@@ -1,5 +1,6 @@
-// The UCI options: one table gives the "option" lines of the handshake and
-// what "setoption" changes. Their defaults come from Belvane.ini.
+// The UCI options: the option table's UCI rows give the "option" lines of
+// the handshake and what "setoption" changes. Their defaults come from
+// Belvane.ini.
 #pragma once
 
 // The "option name ..." lines.

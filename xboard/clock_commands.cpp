@@ -7,6 +7,7 @@
 
 #include "driver/clock.h"
 #include "driver/engine_state.h"
+#include "driver/input.h"
 #include "driver/settings.h"
 #include "xboard/input.h"
 

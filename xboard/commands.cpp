@@ -193,7 +193,11 @@ void SetFromNumber(int (*apply)(int value), const char* refusal) {
     PromptUnlessThinking();
 }
 
-void Memory() { SetFromNumber(SetHashMegabytes, "memory needs 1 to 4095 megabytes"); }
+void Memory() {
+    char refusal[48];
+    std::snprintf(refusal, sizeof refusal, "memory needs 1 to %d megabytes", MAX_HASH_MEGABYTES);
+    SetFromNumber(SetHashMegabytes, refusal);
+}
 
 // The setter of the folders of one "egtpath" type; nullptr for a type that
 // is not this engine's.

@@ -1,10 +1,6 @@
 #include "xboard/input.h"
 
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/engine_state.h"
@@ -38,18 +34,6 @@ const char* CommandArgument() {
     size_t length = std::strlen(argument);
     while (length > 0 && std::strchr(" \t\r\n", argument[length - 1]) != nullptr) argument[--length] = 0;
     return argument;
-}
-
-int ParseInteger(const char* text, int* value) {
-    // strtol alone would also take leading blanks and an empty text.
-    const char* digits = text + (text[0] == '-' || text[0] == '+' ? 1 : 0);
-    if (!std::isdigit(static_cast<unsigned char>(*digits))) return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(text, &end, 10);
-    if (*end != 0 || errno == ERANGE || number < INT_MIN || number > INT_MAX) return 0;
-    *value = static_cast<int>(number);
-    return 1;
 }
 
 void RefuseCommand(const char* reason) {

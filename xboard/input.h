@@ -22,8 +22,6 @@ int TakeCommandLine(const char* line);
 // The text of inputLine after the command word and its blanks, without the
 // blanks and line end at its end ("" when there is none).
 const char* CommandArgument();
-// 1 with *value set when text is a whole decimal integer in the int range.
-int ParseInteger(const char* text, int* value);
 // Answers the command in inputLine with "Error (reason): LINE", to the log
 // and to standard output.
 void RefuseCommand(const char* reason);

@@ -1,5 +1,6 @@
 // The settings that xboard shows its user as engine options: their feature
-// lines and the "option NAME=VALUE" command, both from one table.
+// lines and the "option NAME=VALUE" command, both from the option table's
+// xboard rows.
 #pragma once
 
 // One "feature option=..." line for each option, with its current value.

@@ -77,7 +77,7 @@ TEST(UciHandshake, StartsOnALineOfItsOwnAndListsTheOptions) {
     EXPECT_EQ(reply,
               "\nid name Belvane 0.85.0\n"
               "id author the Belvane developers\n"
-              "option name Hash type spin default 64 min 1 max 2048\n"
+              "option name Hash type spin default 64 min 1 max 4095\n"
               "option name Clear Hash type button\n"
               "option name Threads type spin default 2 min 1 max " +
                   std::to_string(std::max(256u, std::thread::hardware_concurrency())) +
