@@ -2,6 +2,7 @@
 #include "driver/ponder.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
