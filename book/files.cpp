@@ -13,7 +13,7 @@ char tournamentBookName[BOOK_NAME_SIZE];
 char mainBookName[BOOK_NAME_SIZE];
 uint8_t tournamentBook[TOURNAMENT_BUFFER_SIZE];
 int tournamentBookBytes;
-int bKeyTablesLoaded;
+int keyTablesLoaded;
 
 namespace {
 
@@ -71,8 +71,8 @@ void LoadBook(BookFileFinder findFile) {
     findFile("mainbook.bin", mainBookName);
     bookStatus = BOOK_STATUS_OK;
     EndTournamentBook(0);
-    bKeyTablesLoaded = LoadKeyTables(findFile);
-    if (!bKeyTablesLoaded) {
+    keyTablesLoaded = LoadKeyTables(findFile);
+    if (!keyTablesLoaded) {
         bookStatus = BOOK_STATUS_NO_KEY_FILE;
         return;
     }

@@ -26,4 +26,4 @@ extern uint8_t tournamentBook[TOURNAMENT_BUFFER_SIZE];
 // Bytes of whole records loaded, without the end record.
 extern int tournamentBookBytes;
 // Both key files were read whole; without them no position can be found.
-extern int bKeyTablesLoaded;
+extern int keyTablesLoaded;

@@ -184,7 +184,7 @@ void ProbeBookWithRandom(uint32_t random) {
     bookFrom[0] = 0;
     bookTo[0] = 0;
     bookCandidateCount = 0;
-    if (!bKeyTablesLoaded) return;
+    if (!keyTablesLoaded) return;
     bookStatus = BOOK_STATUS_OK;
     FILE* mainBook = std::fopen(mainBookName, "rb");
     if (mainBook == nullptr) {

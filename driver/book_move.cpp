@@ -36,7 +36,7 @@ int MatchBookMove(Move* move) {
     return 0;
 }
 
-bool BookAllowed() { return bOwnBook && nGameMove < BOOK_PLY_LIMIT; }
+bool BookAllowed() { return ownBook && nGameMove < BOOK_PLY_LIMIT; }
 
 bool BookHasMove() {
     bookFrom[0] = 0;

@@ -60,10 +60,10 @@ int ClearHash(int, const char*) {
     return 1;
 }
 
-int StrengthSeed() { return static_cast<int>(nStrengthSeed); }
+int StrengthSeed() { return static_cast<int>(strengthSeed); }
 
 int SetStrengthSeed(int seed, const char*) {
-    nStrengthSeed = static_cast<uint32_t>(seed);
+    strengthSeed = static_cast<uint32_t>(seed);
     SeedStrength();
     return 1;
 }
@@ -80,8 +80,8 @@ constexpr OptionRow threads{{"Threads", nullptr}, OPTION_SPIN, Constant<1>, MaxS
 constexpr OptionRow lines{{"MultiPV", "Multi-PV"}, OPTION_SPIN, Constant<1>, Constant<MAX_LINES>, Value<&multiPv>,
                           nullptr, Assign<&multiPv>};
 constexpr OptionRow ponder{{"Ponder", nullptr}, OPTION_CHECK, Off, On, Value<&bPonder>, nullptr, Assign<&bPonder>};
-constexpr OptionRow ownBook{{"OwnBook", "Own book"}, OPTION_CHECK, Off, On, Value<&bOwnBook>, nullptr,
-                            Take<SetOwnBook>};
+constexpr OptionRow bookOption{{"OwnBook", "Own book"}, OPTION_CHECK, Off, On, Value<&ownBook>, nullptr,
+                               Take<SetOwnBook>};
 constexpr OptionRow gaviotaFolders{{"GaviotaTbPath", nullptr}, OPTION_STRING, nullptr, nullptr, nullptr,
                                    [] { return static_cast<const char*>(egtbfolder); },
                                    OfferText<SetTablebaseFolders>};
@@ -99,10 +99,10 @@ constexpr OptionRow syzygyLimit{{"SyzygyProbeLimit", "Syzygy probe limit"}, OPTI
                                 Constant<MAX_SYZYGY_PROBE_LIMIT>, Value<&syzygyProbeLimit>, nullptr,
                                 Assign<&syzygyProbeLimit>};
 constexpr OptionRow logging{{"Log", "Log file"}, OPTION_CHECK, Off, On, Value<&logfile>, nullptr, Take<SetLogging>};
-constexpr OptionRow limitStrength{{"UCI_LimitStrength", "Limit strength"}, OPTION_CHECK, Off, On,
-                                  Value<&bLimitStrength>, nullptr, Assign<&bLimitStrength>};
+constexpr OptionRow levelOption{{"UCI_LimitStrength", "Limit strength"}, OPTION_CHECK, Off, On,
+                                Value<&limitStrength>, nullptr, Assign<&limitStrength>};
 constexpr OptionRow elo{{"UCI_Elo", "Elo"}, OPTION_SPIN, Constant<STRENGTH_ELO_MIN>, Constant<STRENGTH_ELO_MAX>,
-                        Value<&nStrengthElo>, nullptr, Assign<&nStrengthElo>};
+                        Value<&strengthElo>, nullptr, Assign<&strengthElo>};
 constexpr OptionRow seed{{"Strength Seed", nullptr}, OPTION_SPIN, Constant<0>, Constant<INT_MAX>, StrengthSeed,
                          nullptr, SetStrengthSeed};
 constexpr OptionRow resignThreshold{{nullptr, "Resign threshold"}, OPTION_SPIN, Constant<0>,
@@ -112,12 +112,12 @@ constexpr OptionRow kibitzing{{nullptr, "Kibitz"}, OPTION_CHECK, Off, On, Value<
 
 // Each dialect's rows in the order its handshake shows them.
 constexpr const OptionRow* uciRows[] = {
-    &hash,        &clearHash,     &threads,     &lines,       &ponder,   &ownBook,       &gaviotaFolders, &compression,
-    &syzygyFolders, &syzygyDepth, &syzygy50,    &syzygyLimit, &logging,  &limitStrength, &elo,           &seed,
+    &hash,          &clearHash,   &threads,  &lines,       &ponder,  &bookOption,  &gaviotaFolders, &compression,
+    &syzygyFolders, &syzygyDepth, &syzygy50, &syzygyLimit, &logging, &levelOption, &elo,            &seed,
 };
 constexpr const OptionRow* xboardRows[] = {
-    &resignThreshold, &kibitzing, &logging, &ownBook, &compression, &syzygyDepth,
-    &syzygy50,        &syzygyLimit, &lines, &limitStrength, &elo,
+    &resignThreshold, &kibitzing,   &logging, &bookOption,  &compression, &syzygyDepth,
+    &syzygy50,        &syzygyLimit, &lines,   &levelOption, &elo,
 };
 
 bool SameName(OptionDialect dialect, const char* name, const char* rowName) {

@@ -13,7 +13,7 @@
 #include "tablebase/egtb.h"
 #include "tablebase/syzygy.h"
 
-int bOwnBook = 1;
+int ownBook = 1;
 int multiPv = 1;
 
 namespace {
@@ -133,7 +133,7 @@ void SetKibitz(int on) { kibitz = on; }
 
 void SetResignThreshold(int centipawns) { resign = centipawns; }
 
-void SetOwnBook(int on) { bOwnBook = on; }
+void SetOwnBook(int on) { ownBook = on; }
 
 void ApplyPendingOptions() {
     if (pendingHashEntries != 0) ResizeHashTable(pendingHashEntries);

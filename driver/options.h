@@ -4,7 +4,7 @@
 #pragma once
 
 // The engine plays from its own book; on at start-up.
-extern int bOwnBook;
+extern int ownBook;
 // The lines each search looks for (MultiPV); 1 at start-up.
 extern int multiPv;
 

@@ -9,9 +9,9 @@
 #include "platform/platform.h"
 #include "search/search.h"
 
-int bLimitStrength = 0;
-int nStrengthElo = 1500;
-uint32_t nStrengthSeed = 0;
+int limitStrength = 0;
+int strengthElo = 1500;
+uint32_t strengthSeed = 0;
 
 namespace {
 
@@ -113,11 +113,11 @@ int ChooseLine(const SearchedLines& found, const LevelPlay& play) {
     return chosen;
 }
 
-void SeedStrength() { generatorState = nStrengthSeed != 0 ? nStrengthSeed : CalendarSeconds() ^ TickCount(); }
+void SeedStrength() { generatorState = strengthSeed != 0 ? strengthSeed : CalendarSeconds() ^ TickCount(); }
 
 void PrepareLevelSearch() {
-    if (!bLimitStrength) return;
-    const LevelPlay play = PlayOfLevel(nStrengthElo);
+    if (!limitStrength) return;
+    const LevelPlay play = PlayOfLevel(strengthElo);
     levelSearch = true;
     searchLimits.lines = std::max(searchLimits.lines, play.lines);
     searchLimits.nodes = searchLimits.nodes > 0 ? std::min<uint64_t>(searchLimits.nodes, play.nodes) : play.nodes;
@@ -129,7 +129,7 @@ int ChooseLevelMove(int score) {
     if (!levelSearch) return score;
     const SearchedLines found = LastLines();
     if (found.count == 0) return score;
-    const int line = ChooseLine(found, PlayOfLevel(nStrengthElo));
+    const int line = ChooseLine(found, PlayOfLevel(strengthElo));
     SearchThread& search = MainThread();
     search.rootLine = found.lines[line];
     bestMove = search.rootLine.moves[0];

@@ -31,10 +31,10 @@ struct LevelPlay {
     bool operator==(const LevelPlay&) const = default;
 };
 
-extern int bLimitStrength;
-extern int nStrengthElo;
+extern int limitStrength;
+extern int strengthElo;
 // The seed of the level's draws; 0 takes one from the clock.
-extern uint32_t nStrengthSeed;
+extern uint32_t strengthSeed;
 
 // The level table's rows, lowest Elo first, from STRENGTH_ELO_MIN to
 // STRENGTH_ELO_MAX.
@@ -50,7 +50,7 @@ LevelPlay PlayOfLevel(int elo);
 // is never played.
 int ChooseLine(const SearchedLines& found, const LevelPlay& play);
 
-// Sets the level's generator from nStrengthSeed (at start-up and when the
+// Sets the level's generator from strengthSeed (at start-up and when the
 // seed changes).
 void SeedStrength();
 // Before a search for the engine's move: the lines and the node budget of

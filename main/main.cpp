@@ -1,6 +1,5 @@
-// Belvane: start-up and the main loop.
+// Belvane: start-up, and the first command's choice of dialect.
 #include <cstdio>
-
 #include <cstring>
 
 #include "book/book.h"

@@ -60,12 +60,12 @@ constexpr int SEEDS = 1000;
 class LevelChoice : public ::testing::Test {
 protected:
     void TearDown() override {
-        nStrengthSeed = savedSeed;
+        strengthSeed = savedSeed;
         SeedStrength();
     }
 
     static void Seed(uint32_t seed) {
-        nStrengthSeed = seed;
+        strengthSeed = seed;
         SeedStrength();
     }
 
@@ -99,7 +99,7 @@ protected:
     }
 
 private:
-    uint32_t savedSeed = nStrengthSeed;
+    uint32_t savedSeed = strengthSeed;
 };
 
 struct MateCase {

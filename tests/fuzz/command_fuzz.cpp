@@ -71,7 +71,7 @@ void ResetEngineState() {
     SetLogging(0);
     kibitz = 0;
     resign = 0;
-    bOwnBook = 1;
+    ownBook = 1;
     searchLimits = {};
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
