@@ -34,10 +34,10 @@ namespace {
 
 constexpr int FEN_FIELDS = 6;
 
-int bHandshakeDone = 0;
-int bQuitAfterSearch = 0;
+int handshakeDone = 0;
+int quitAfterSearch = 0;
 // A book move found at a ponder hit, played instead of the search's.
-int bPonderHitBookMove = 0;
+int ponderHitBookFound = 0;
 Move ponderHitBookMove;
 
 bool Searching() { return nEngineMode != ENGINE_IDLE; }
@@ -46,8 +46,8 @@ bool Searching() { return nEngineMode != ENGINE_IDLE; }
 
 void Uci() {
     // The first line of the run follows the start-up prompt, which has no line end.
-    if (!bHandshakeDone) std::printf("\n");
-    bHandshakeDone = 1;
+    if (!handshakeDone) std::printf("\n");
+    handshakeDone = 1;
     UciSend("id name Belvane %s", BELVANE_VERSION);
     UciSend("id author the Belvane developers");
     SendUciOptions();
@@ -134,7 +134,7 @@ MoveChoice PonderHitBookChoice() {
 // The search's move, or the book's when the ponder hit found one; a level
 // that plays another line than the best shows it first.
 void AnswerGo(const MoveChoice& choice) {
-    if (bPonderHitBookMove) return SendBestMove(PonderHitBookChoice());
+    if (ponderHitBookFound) return SendBestMove(PonderHitBookChoice());
     if (choice.fromBook) return SendBookMove(choice.move);
     if (choice.levelLine) UciInfo(MainThread().rootLine, choice.score, 0, "");
     SendBestMove(choice);
@@ -144,7 +144,7 @@ void Go() {
     const GoLimits go = ReadGo(uciLine);
     ApplyPendingOptions();
     SetLimits(go);
-    bPonderHitBookMove = 0;
+    ponderHitBookFound = 0;
     if (CountLegalMoves() == 0) {
         if (go.infinite || go.ponder) WaitForCommand("");
         UciSend("bestmove (none)");
@@ -154,7 +154,7 @@ void Go() {
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
     searchLimits = {};
-    if (bQuitAfterSearch) QuitEngine();
+    if (quitAfterSearch) QuitEngine();
 }
 
 // ---------------------------------------------------------------- during a search
@@ -170,7 +170,7 @@ void PonderHit() {
     nPonderElapsed = TickCount() - nSearchStart;
     nEngineMode = ENGINE_THINKING;
     if (searchLimits.clock && BookAllowed() && ProbeBookMove(&ponderHitBookMove)) {
-        bPonderHitBookMove = 1;
+        ponderHitBookFound = 1;
         nEngineCommand = COMMAND_MOVE_NOW;
     }
 }
@@ -224,6 +224,6 @@ void UciCommand() {
 
 void UciQuit() {
     if (!Searching()) QuitEngine();
-    bQuitAfterSearch = 1;
+    quitAfterSearch = 1;
     nEngineCommand = COMMAND_MOVE_NOW;
 }

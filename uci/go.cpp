@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char SEPARATORS[] = " \t\r\n";
 // Without a mate in so many moves, "go mate" looks this many plies further.
 constexpr int MATE_SEARCH_MARGIN = 4;
 constexpr int ANALYSIS_POLL_MASK = 0x7FFF;
@@ -84,23 +83,6 @@ int ReadGoField(const char* name, Tokens& tokens, GoLimits& go) {
 
 }  // namespace
 
-char* Tokens::Next() { return strtok_r(nullptr, SEPARATORS, &saved); }
-
-Tokens ArgumentTokens(char* line) {
-    Tokens tokens;
-    strtok_r(line, SEPARATORS, &tokens.saved);
-    return tokens;
-}
-
-void InfoString(const char* format, ...) {
-    char line[UCI_WORD_SIZE + 64];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    UciSend("info string %s", line);
-}
-
 GoLimits ReadGo(const char* line) {
     char words[UCI_LINE_SIZE];
     std::snprintf(words, sizeof words, "%s", line);
@@ -129,7 +111,7 @@ void SetLimits(const GoLimits& go) {
     searchLimits.lines = multiPv;
     searchLimits.searchMoves = go.searchMoves;
     searchLimits.depth = go.malformed ? 1 : go.depth;
-    if (go.mate > 0 && go.depth == 0) searchLimits.depth = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
+    if (go.mate > 0 && go.depth == 0 && !go.malformed) searchLimits.depth = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
     searchLimits.infinite = go.infinite;
     searchLimits.ponder = go.ponder;
     nPollMask = ANALYSIS_POLL_MASK;

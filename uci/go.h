@@ -33,13 +33,3 @@ GoLimits ReadGo(const char* line);
 // The search's limits, clock and mode for go; its lines are the MultiPV
 // option's.
 void SetLimits(const GoLimits& go);
-
-// The words of a UCI command line, shared by the commands.
-struct Tokens {
-    char* saved = nullptr;
-    char* Next();
-};
-// The tokens of line (which they cut up) after the command word.
-Tokens ArgumentTokens(char* line);
-// A note for the front end: "info string TEXT".
-void InfoString(const char* format, ...) __attribute__((format(printf, 1, 2)));

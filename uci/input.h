@@ -17,3 +17,11 @@ extern char uciCommandWord[UCI_WORD_SIZE];
 
 // Takes line as the command to handle; 1 when it holds a command word.
 int TakeUciLine(const char* line);
+
+// The words of a command line.
+struct Tokens {
+    char* saved = nullptr;
+    char* Next();
+};
+// The tokens of line (which they cut up) after the command word.
+Tokens ArgumentTokens(char* line);

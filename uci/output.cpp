@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "search/search.h"
 #include "tablebase/syzygy.h"
+#include "uci/input.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ void UciSend(const char* format, ...) {
     LogPrintf("< %s\n", line);
     std::printf("%s\n", line);
     std::fflush(stdout);
+}
+
+void InfoString(const char* format, ...) {
+    char line[UCI_WORD_SIZE + 64];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    UciSend("info string %s", line);
 }
 
 void FormatUciScore(int score, char* text, int size) {

@@ -6,6 +6,8 @@
 
 // One line (the line feed is added).
 void UciSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A note for the front end: "info string TEXT".
+void InfoString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "info depth ... pv ..." for a line of the search; multiPvIndex 0 leaves
 // the multipv field out; bound is "", " lowerbound" or " upperbound".
 void UciInfo(const PvLine& line, int score, int multiPvIndex, const char* bound);

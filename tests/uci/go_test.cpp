@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A field without its number searches to depth 1, never without end.
         GoCase{"depthWithoutValue", START_FEN, "go depth", {0, 0, 0, 1}, NOT_A_NUMBER},
         GoCase{"malformedInfinite", START_FEN, "go infinite depth abc", {0, 0, 0, 1}, NOT_A_NUMBER},
+        GoCase{"malformedDepthWithMate", START_FEN, "go depth x mate 3", {0, 0, 3, 1}, NOT_A_NUMBER},
         GoCase{"unknownWordAndMalformedClock", START_FEN, "go frobnicate depth 2 wtime",
                {0, 0, 0, 1},
                "info string go frobnicate: unknown, ignored\n"
