@@ -70,6 +70,11 @@ void TakeBackPonderMove() {
     ponderMoveOnBoard = false;
 }
 
+void ThinkFromPonderHit() {
+    nPonderElapsed = TickCount() - nSearchStart;
+    nEngineMode = ENGINE_THINKING;
+}
+
 void PonderHitTest(const Move& move) {
     if (!SameMove(move, ponderMove)) {
         LogPrintf("No Ponder hit!\n");
@@ -77,8 +82,7 @@ void PonderHitTest(const Move& move) {
         return;
     }
     LogPrintf("Ponder hit!\n");
-    nPonderElapsed = TickCount() - nSearchStart;
-    nEngineMode = ENGINE_THINKING;
+    ThinkFromPonderHit();
     // The think sequence would play the book's move: stop for it.
     if (BookHasMove()) {
         nEngineCommand = COMMAND_ABORT;

@@ -1,9 +1,10 @@
-// Iterative deepening with its stop rules, and the move it leaves to play.
+// The search for the engine's move: the book's gate, iterative deepening
+// with its stop rules, and the move it leaves to play.
 #include "driver/search_move.h"
 
 #include "board/movegen.h"
-#include "driver/clock.h"
 #include "driver/book_move.h"
+#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/front_end.h"
 #include "driver/game.h"

@@ -120,7 +120,6 @@ void SendBookMove(const Move& book) {
     UciSend("bestmove %s", move);
 }
 
-
 // The book's move found at the ponder hit, with the reply the search expects to it.
 MoveChoice PonderHitBookChoice() {
     bestMove = ponderHitBookMove;
@@ -167,8 +166,7 @@ void Stop() {
 // from the hit; a book move for the position ends it at once.
 void PonderHit() {
     if (nEngineMode != ENGINE_PONDERING) return;
-    nPonderElapsed = TickCount() - nSearchStart;
-    nEngineMode = ENGINE_THINKING;
+    ThinkFromPonderHit();
     if (searchLimits.clock && BookAllowed() && ProbeBookMove(&ponderHitBookMove)) {
         ponderHitBookFound = 1;
         nEngineCommand = COMMAND_MOVE_NOW;

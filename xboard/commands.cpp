@@ -263,8 +263,7 @@ void Result() {
 void Analyze() {
     if (Analyzing() && DeferWhileSearching(COMMAND_ABORT)) return;
     // A running think or ponder search ends without a move; analysis follows.
-    if (nEngineMode == ENGINE_PONDERING) TakeBackPonderMove();
-    if (nEngineMode == ENGINE_THINKING || nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_ABORT;
+    StopThinkingOrPondering();
     nEngineMode = ENGINE_ANALYZING;
     nThinkTime = -1;
     nPollMask = 0x7FFF;

@@ -337,13 +337,17 @@ class PgnTest(unittest.TestCase):
         self.assertEqual(match.parse_pgn(""), [])
 
 
-class StartPositionsTest(unittest.TestCase):
-    """--positions: the position file, xboard's options for it, and the points from each position."""
+class TemporaryFolderTest(unittest.TestCase):
+    """A test with a real temporary folder of its own, self.folder."""
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         self.folder = Path(folder.name)
+
+
+class StartPositionsTest(TemporaryFolderTest):
+    """--positions: the position file, xboard's options for it, and the points from each position."""
 
     def write(self, text):
         path = self.folder / "starts.fen"
@@ -633,29 +637,24 @@ class PolyglotTest(unittest.TestCase):
         self.assertEqual(match.opponent_name("phalanx", None), "phalanx")
 
 
-class LayOutTest(unittest.TestCase):
+class LayOutTest(TemporaryFolderTest):
     """The set-up prepare hands to xboard, laid out in a real temporary folder."""
-
-    def setUp(self):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        self.out = Path(folder.name)
 
     def lay_out(self, argv):
         arguments = match.parse_arguments(argv)
-        return match.lay_out(arguments, self.out, ["/e/belvane"], Path("/d"))
+        return match.lay_out(arguments, self.folder, ["/e/belvane"], Path("/d"))
 
     def test_uci_engine_through_polyglot_against_stockfish_at_an_elo(self):
         setup = self.lay_out(["--uci", "-eo", "UCI_LimitStrength=true,UCI_Elo=1700",
                               "--opponent-elo", "1700", "--cores", "2", "stockfish"])
-        ini = self.out / "polyglot.ini"
-        self.assertEqual((setup.first, setup.first_dir), ([match.POLYGLOT, str(ini)], self.out))
+        ini = self.folder / "polyglot.ini"
+        self.assertEqual((setup.first, setup.first_dir), ([match.POLYGLOT, str(ini)], self.folder))
         self.assertEqual((setup.first_name, setup.second_name), ("belvane", "stockfish-1700"))
         self.assertIsNone(setup.engine_options, "UCI options go to the ini, not to xboard")
         self.assertEqual(ini.read_text(), match.polyglot_ini(
             "belvane", Path("/d"), ["/e/belvane"],
             [("UCI_LimitStrength", "true"), ("UCI_Elo", "1700")]))
-        opponent = (self.out / "stockfish" / "polyglot.ini").read_text()
+        opponent = (self.folder / "stockfish" / "polyglot.ini").read_text()
         self.assertIn("EngineCommand = /usr/games/stockfish\n", opponent)
         self.assertTrue(opponent.endswith("[Engine]\nThreads = 1\nHash = 16\n"
                                           "UCI_LimitStrength = true\nUCI_Elo = 1700\n"))
@@ -663,14 +662,14 @@ class LayOutTest(unittest.TestCase):
         self.assertNotIn("-firstOptions", command)
         first = command[command.index("-fcp") + 1]
         self.assertTrue(first.endswith(f"--cores 2 -- {match.POLYGLOT} {ini}"), first)
-        self.assertEqual(command[command.index("-fd") + 1], str(self.out))
+        self.assertEqual(command[command.index("-fd") + 1], str(self.folder))
 
     def test_belvane_at_one_level_against_itself_at_another(self):
         setup = self.lay_out(["--uci", "-eo", "UCI_LimitStrength=true,UCI_Elo=1150",
                               "--opponent-elo", "1350", "belvane"])
         self.assertEqual((setup.first_name, setup.second_name), ("belvane", "belvane-1350"))
-        ini = self.out / "belvane" / "polyglot.ini"
-        self.assertEqual((setup.second, setup.second_dir), ([match.POLYGLOT, str(ini)], self.out / "belvane"))
+        ini = self.folder / "belvane" / "polyglot.ini"
+        self.assertEqual((setup.second, setup.second_dir), ([match.POLYGLOT, str(ini)], self.folder / "belvane"))
         self.assertEqual(ini.read_text(), match.polyglot_ini(
             "belvane", Path("/d"), ["/e/belvane"],
             [("Threads", "1"), ("Hash", "16"), ("UCI_LimitStrength", "true"), ("UCI_Elo", "1350")]))
@@ -680,7 +679,7 @@ class LayOutTest(unittest.TestCase):
         self.assertEqual((setup.first, setup.first_dir, setup.engine_options),
                          (["/e/belvane"], Path("/d"), "Multi-PV=2"))
         self.assertEqual(setup.second, ["/usr/games/phalanx", "-l-"])
-        self.assertFalse((self.out / "polyglot.ini").exists())
+        self.assertFalse((self.folder / "polyglot.ini").exists())
         first = match.xboard_command(match.Run("noponder", False, 2, False), setup)
         self.assertIn("-firstOptions", first)
         self.assertNotIn("--cores", " ".join(first))
