@@ -19,6 +19,7 @@
 #include "book/probe.h"
 #include "driver/files.h"
 #include "tests/driver/scoped_environment.h"
+#include "tests/driver/scoped_working_folder.h"
 
 constexpr char AFTER_E4_FEN[] = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
@@ -68,13 +69,9 @@ inline std::string BookBoardFen(bool whiteToMove) {
 class BookFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/belvane-book-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (folder_ / "no-user-folder").c_str());
-        emptyFolder_ = (folder_ / "no-data-folder").string();
+        folder_ = std::make_unique<ScopedWorkingFolder>("book");
+        configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (folder_->path() / "no-user-folder").c_str());
+        emptyFolder_ = (folder_->path() / "no-data-folder").string();
         previousDataFolder_ = dataFolder;
         dataFolder = emptyFolder_.c_str();
     }
@@ -82,8 +79,7 @@ protected:
     void TearDown() override {
         dataFolder = previousDataFolder_;
         configHome_.reset();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     static void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
@@ -131,8 +127,7 @@ protected:
     }
 
 private:
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
+    std::unique_ptr<ScopedWorkingFolder> folder_;
     std::unique_ptr<ScopedEnvironment> configHome_;
     std::string emptyFolder_;
     const char* previousDataFolder_ = nullptr;

@@ -3,19 +3,17 @@
 #include "driver/option_table.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "driver/options.h"
 #include "search/control.h"
+#include "tests/driver/scoped_working_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 std::vector<std::string> Names(OptionDialect dialect) {
     std::vector<std::string> names;
@@ -89,23 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
 class OptionBounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/belvane-options-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previousFolder_ = fs::current_path();
-        fs::current_path(folder_);
         ASSERT_EQ(SetHashMegabytes(1), 1);
         nEngineMode = ENGINE_THINKING;
     }
     void TearDown() override {
         nEngineMode = ENGINE_IDLE;
         ApplyPendingOptions();
-        fs::current_path(previousFolder_);
-        fs::remove_all(folder_);
     }
 
-    fs::path folder_;
-    fs::path previousFolder_;
+    ScopedWorkingFolder folder_{"options"};
 };
 
 // Every bounded row of both dialects takes its two ends and refuses one
