@@ -68,11 +68,9 @@ FrontEnd ChoosingFrontEnd() {
     return choosing;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int status = ReadArguments(argc, argv);
-    if (status != START_ENGINE) return status;
+// Settings, log, banner, tables, book, tablebases, threads and the first
+// game, as the first command finds them; false when no hash table can be had.
+bool StartUp() {
     logfile = 0;
     kibitz = 0;
     ReadSettings();
@@ -84,10 +82,7 @@ int main(int argc, char** argv) {
     nPollMask = 8191;
     PrintBanner();
     std::printf("feature done=0\n\n");
-    if (AllocateTables() == nullptr) {
-        std::printf("Unable to allocate hash table...exiting\n");
-        return 0;
-    }
+    if (AllocateTables() == nullptr) return false;
     LoadBook(FindEngineFile);
     LogFileReport();
     egtbSelfTest(LogText);
@@ -98,6 +93,18 @@ int main(int argc, char** argv) {
     bDeferredCommand = 0;
     nEngineMode = ENGINE_IDLE;
     nEngineCommand = COMMAND_NONE;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = ReadArguments(argc, argv);
+    if (status != START_ENGINE) return status;
+    if (!StartUp()) {
+        std::printf("Unable to allocate hash table...exiting\n");
+        return 0;
+    }
     SetupConsole();
     InstallSearchPoll();
     static const FrontEnd choosing = ChoosingFrontEnd();

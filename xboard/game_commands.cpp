@@ -63,6 +63,26 @@ void EndMoveRefusal() {
     bDeferredCommand = 0;
 }
 
+void RefuseNonMove() {
+    RefuseWord();
+    if (nEngineMode == ENGINE_IDLE) ShowPrompt();
+    bDeferredCommand = 0;
+}
+
+// The opponent's move on the game: a draw it makes is announced, and a
+// ponder search learns whether it expected it.
+void PlayOpponentMove(Move move) {
+    MakeMove(move, gamePosition);
+    char text[MOVE_TEXT_SIZE];
+    LogPrintf("< move accepted: %s, nFifty=%d\n", MoveToText(move, text, 0), gamePosition.nFifty());
+    LogPrintf("pieces = %d, twWhite = %d, twBlack = %d\n", pieceTotal, twWhite, twBlack);
+    RecordMove(move);
+    AnnounceDraw();
+    if (nEngineMode == ENGINE_PONDERING) PonderHitTest(move);
+    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
+    bDeferredCommand = 0;
+}
+
 }  // namespace
 
 void GreetOpponent() {
@@ -102,12 +122,7 @@ void HandleSetboard() {
 void HandleMove() {
     LogPrintf("In move handling with %s\n", commandWord);
     // A word that is no move is refused at once, whatever the engine is doing.
-    if (!IsMoveShaped(commandWord)) {
-        RefuseWord();
-        if (nEngineMode == ENGINE_IDLE) ShowPrompt();
-        bDeferredCommand = 0;
-        return;
-    }
+    if (!IsMoveShaped(commandWord)) return RefuseNonMove();
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
     if (Analyzing() && !bDeferredCommand) {
         nComputerSide = 0;
@@ -129,16 +144,7 @@ void HandleMove() {
         Announce("Error (game record is full): %s\n", commandWord);
         return EndMoveRefusal();
     }
-    Move move = *match;
-    MakeMove(move, gamePosition);
-    char text[MOVE_TEXT_SIZE];
-    LogPrintf("< move accepted: %s, nFifty=%d\n", MoveToText(move, text, 0), gamePosition.nFifty());
-    LogPrintf("pieces = %d, twWhite = %d, twBlack = %d\n", pieceTotal, twWhite, twBlack);
-    RecordMove(move);
-    AnnounceDraw();
-    if (nEngineMode == ENGINE_PONDERING) PonderHitTest(move);
-    if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
+    PlayOpponentMove(*match);
 }
 
 void HandleUndo() {

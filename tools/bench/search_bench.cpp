@@ -47,6 +47,46 @@ constexpr int DEFAULT_DEPTH = 10;
 
 namespace {
 
+// What the bench run adds up over its positions.
+struct BenchTotals {
+    uint64_t nodes = 0;
+    uint32_t ms = 0;
+    uint32_t cpuMs = 0;
+};
+
+// Searches one position to depth and prints its line; 0 for a position the
+// bench cannot set up.
+int BenchPosition(int index, const std::string& fen, int depth, BenchTotals& totals) {
+    // As "setboard" does it: a new game, which clears the search's tables, so
+    // no result depends on the positions searched before.
+    if (SetUpGame(fen.c_str()) != 0) {
+        std::fprintf(stderr, "bad bench position %d: %s\n", index, fen.c_str());
+        return 0;
+    }
+    int score = 0;
+    const uint32_t start = TickCount();
+    const uint32_t cpuStart = ProcessMilliseconds();
+    const uint64_t nodes = SearchToDepth(depth, &score);
+    const uint32_t ms = TickCount() - start;
+    totals.nodes += nodes;
+    totals.ms += ms;
+    totals.cpuMs += ProcessMilliseconds() - cpuStart;
+    char moveText[MOVE_TEXT_SIZE] = "none";
+    if (MainThread().rootLine.count > 0) MoveToText(bestMove, moveText, 0);
+    std::printf("%2d  %10" PRIu64 " nodes  %6" PRIu32 " ms  score %6d  best %s\n", index, nodes, ms, score, moveText);
+    return 1;
+}
+
+void PrintTotals(int depth, int threads, const BenchTotals& totals) {
+    std::printf("depth %d, %zu positions, %" PRIu32 " ms (processor time %" PRIu32 " ms)\n", depth,
+                BenchPositions().size(), totals.ms, totals.cpuMs);
+    if (threads > 1) std::printf("threads: %d\n", threads);
+    std::printf("signature: %" PRIu64 "\n", totals.nodes);
+    std::printf("nodes per second: %" PRIu64 "\n", totals.ms > 0 ? totals.nodes * 1000 / totals.ms : 0);
+    // On a machine shared with other work the processor time is the steadier figure.
+    std::printf("nodes per processor second: %" PRIu64 "\n", totals.cpuMs > 0 ? totals.nodes * 1000 / totals.cpuMs : 0);
+}
+
 int RunSearchBench(const std::vector<std::string>& arguments) {
     const int depth = arguments.empty() ? DEFAULT_DEPTH : std::atoi(arguments[0].c_str());
     if (depth < 1 || depth > MAX_PLY) {
@@ -64,39 +104,14 @@ int RunSearchBench(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "cannot allocate the hash table\n");
         return 1;
     }
-    uint64_t totalNodes = 0;
-    uint32_t totalMs = 0;
-    uint32_t totalCpuMs = 0;
+    BenchTotals totals;
     int index = 0;
     for (const std::string& fen : BenchPositions()) {
-        ++index;
-        // As "setboard" does it: a new game, which clears the search's tables, so
-        // no result depends on the positions searched before.
-        if (SetUpGame(fen.c_str()) != 0) {
-            std::fprintf(stderr, "bad bench position %d: %s\n", index, fen.c_str());
-            return 1;
-        }
-        int score = 0;
-        const uint32_t start = TickCount();
-        const uint32_t cpuStart = ProcessMilliseconds();
-        const uint64_t nodes = SearchToDepth(depth, &score);
-        const uint32_t ms = TickCount() - start;
-        totalNodes += nodes;
-        totalMs += ms;
-        totalCpuMs += ProcessMilliseconds() - cpuStart;
-        char moveText[MOVE_TEXT_SIZE] = "none";
-        if (MainThread().rootLine.count > 0) MoveToText(bestMove, moveText, 0);
-        std::printf("%2d  %10" PRIu64 " nodes  %6" PRIu32 " ms  score %6d  best %s\n", index, nodes, ms, score, moveText);
+        if (!BenchPosition(++index, fen, depth, totals)) return 1;
     }
     ShutDownSearchThreads();
     FreeHashTables();
-    std::printf("depth %d, %zu positions, %" PRIu32 " ms (processor time %" PRIu32 " ms)\n", depth,
-                BenchPositions().size(), totalMs, totalCpuMs);
-    if (threads > 1) std::printf("threads: %d\n", threads);
-    std::printf("signature: %" PRIu64 "\n", totalNodes);
-    std::printf("nodes per second: %" PRIu64 "\n", totalMs > 0 ? totalNodes * 1000 / totalMs : 0);
-    // On a machine shared with other work the processor time is the steadier figure.
-    std::printf("nodes per processor second: %" PRIu64 "\n", totalCpuMs > 0 ? totalNodes * 1000 / totalCpuMs : 0);
+    PrintTotals(depth, threads, totals);
     return 0;
 }
 
