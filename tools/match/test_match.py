@@ -337,6 +337,17 @@ class PgnTest(unittest.TestCase):
         self.assertEqual(match.parse_pgn(""), [])
 
 
+def assert_arguments_refused(test, argv):
+    """parse_arguments exits on argv; its usage message is kept off the test's output."""
+    with test.subTest(argv):
+        with test.assertRaises(SystemExit), open(os.devnull, "w") as sink:
+            stderr, sys.stderr = sys.stderr, sink
+            try:
+                match.parse_arguments(argv)
+            finally:
+                sys.stderr = stderr
+
+
 class TemporaryFolderTest(unittest.TestCase):
     """A test with a real temporary folder of its own, self.folder."""
 
@@ -388,13 +399,7 @@ class StartPositionsTest(TemporaryFolderTest):
         for argv in [["--positions", str(self.folder / "missing.fen"), "phalanx"],
                      ["--positions", str(self.write("e4 e5\n")), "phalanx"],
                      ["--positions", str(path), "-p", "both", "phalanx"]]:
-            with self.subTest(argv):
-                with self.assertRaises(SystemExit), open(os.devnull, "w") as sink:
-                    stderr, sys.stderr = sys.stderr, sink
-                    try:
-                        match.parse_arguments(argv)
-                    finally:
-                        sys.stderr = stderr
+            assert_arguments_refused(self, argv)
 
     def test_xboard_reads_a_copy_without_comments(self):
         path = self.write("# two\n6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\n7k/8/6K1/8/8/8/8/Q7 b - - 0 1\n")
@@ -790,13 +795,7 @@ class ArgumentsTest(unittest.TestCase):
                      ["--opponent-elo", "2851", "stockfish"], ["--opponent-elo", "799", "belvane"],
                      ["--opponent-elo", "1901", "belvane"], ["--cores", "0", "phalanx"],
                      ["--uci", "-eo", "Hash", "phalanx"]]:
-            with self.subTest(argv):
-                with self.assertRaises(SystemExit), open(os.devnull, "w") as sink:
-                    stderr, sys.stderr = sys.stderr, sink
-                    try:
-                        match.parse_arguments(argv)
-                    finally:
-                        sys.stderr = stderr
+            assert_arguments_refused(self, argv)
 
 
 if __name__ == "__main__":
