@@ -12,13 +12,13 @@ void HandleLine(const char* line) {
 
 // A UCI engine never moves on its own: the front end asks with "go".
 constexpr FrontEnd uciFrontEnd = {
-    {UCI_LINE_SIZE, 0, [](int longest) { UciSend("info string line longer than %d characters ignored", longest); }},
+    {UCI_LINE_SIZE, 0, [](int longest) { InfoString("line longer than %d characters ignored", longest); }},
     HandleLine,
     [] {},
     UciQuit,
     ReportTablebaseRoot,
     [](const char*) {},
-    [](const char* text) { UciSend("info string %s", text); },
+    [](const char* text) { InfoString("%s", text); },
     UciIterationDone,
     {[](int score, int, const char* annotation) { UciNewBest(score, annotation); }, UciRootMove, UciLines},
 };
