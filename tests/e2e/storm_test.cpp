@@ -112,6 +112,27 @@ private:
     int burstLeft_ = 1;
 };
 
+// What the storms of both protocols share: the engine, the dice and the
+// writer of bursts.
+class StormSession {
+public:
+    explicit StormSession(uint32_t seed) : dice_(seed), burster_(session_, dice_) {}
+    int Commands() const { return burster_.written; }
+    std::string Transcript() { return "input:\n" + burster_.script + "output:\n" + session_.output(); }
+
+protected:
+    // Waits for the engine to end; "" when it ended with status 0.
+    std::string ExitProblem() {
+        const int status = session_.WaitForExit(END_SECONDS);
+        return status == 0 ? "" : "exit status " + std::to_string(status) + " (-1: a hang or a signal)";
+    }
+
+    EngineSession session_{NO_LOG};
+    Dice dice_;
+    Burster burster_;
+    Line line_;
+};
+
 // ---------------------------------------------------------------- UCI
 
 struct ExpectedMove {
@@ -119,9 +140,9 @@ struct ExpectedMove {
     std::vector<std::string> searchMoves;  // the legal moves go listed, or none
 };
 
-class UciStorm {
+class UciStorm : public StormSession {
 public:
-    explicit UciStorm(uint32_t seed) : dice_(seed), burster_(session_, dice_) {}
+    explicit UciStorm(uint32_t seed) : StormSession(seed) {}
 
     // Runs the session; "" when it kept the rule, else what went wrong.
     std::string Run() {
@@ -131,14 +152,11 @@ public:
         for (int i = 0; i < commands; ++i) RandomCommand();
         for (const char* line : {"stop", "isready", "quit"}) burster_.Write(line);
         ++readies_;
-        const int status = session_.WaitForExit(END_SECONDS);
-        if (status != 0) return "exit status " + std::to_string(status) + " (-1: a hang or a signal)";
-        return Judge(session_.output());
+        const std::string problem = ExitProblem();
+        return problem.empty() ? Judge(session_.output()) : problem;
     }
     static constexpr char PROTOCOL[] = "UCI";
     static constexpr char ANSWERS[] = "isready";
-    int Commands() const { return burster_.written; }
-    std::string Transcript() { return "input:\n" + burster_.script + "output:\n" + session_.output(); }
     int Searches() const { return static_cast<int>(expected_.size()); }
     int Answers() const { return readies_; }
 
@@ -231,19 +249,15 @@ private:
         return expected.searchMoves.empty() ? "not legal in the position of its go" : "not one of the searchmoves";
     }
 
-    EngineSession session_{NO_LOG};
-    Dice dice_;
-    Burster burster_;
-    Line line_;
     std::vector<ExpectedMove> expected_;
     int readies_ = 0;
 };
 
 // ---------------------------------------------------------------- xboard
 
-class XboardStorm {
+class XboardStorm : public StormSession {
 public:
-    explicit XboardStorm(uint32_t seed) : dice_(seed), burster_(session_, dice_) {}
+    explicit XboardStorm(uint32_t seed) : StormSession(seed) {}
 
     std::string Run() {
         session_.Start();
@@ -254,14 +268,11 @@ public:
         for (const char* line : {"?", "force"}) burster_.Write(line);
         Ping();
         burster_.Write("quit");
-        const int status = session_.WaitForExit(END_SECONDS);
-        if (status != 0) return "exit status " + std::to_string(status) + " (-1: a hang or a signal)";
-        return Judge(session_.output());
+        const std::string problem = ExitProblem();
+        return problem.empty() ? Judge(session_.output()) : problem;
     }
     static constexpr char PROTOCOL[] = "xboard";
     static constexpr char ANSWERS[] = "ping";
-    int Commands() const { return burster_.written; }
-    std::string Transcript() { return "input:\n" + burster_.script + "output:\n" + session_.output(); }
     int Searches() const { return searches_; }
     int Answers() const { return pings_; }
 
@@ -367,10 +378,6 @@ private:
         return "";
     }
 
-    EngineSession session_{NO_LOG};
-    Dice dice_;
-    Burster burster_;
-    Line line_;
     bool known_ = true;
     bool forced_ = false;
     bool analyzing_ = false;
