@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "board/fen.h"

@@ -1,7 +1,6 @@
 // Pondering: the expected reply, and the ponder search's hit or miss.
 #include "driver/ponder.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "board/makemove.h"

@@ -71,8 +71,9 @@ int ProbeTablebase(const SearchThread& thread, int depth, int alpha, int beta, i
 // The Syzygy probe's conditions: below the root, within the tables and the
 // probe limit, right after a capture or a pawn move, no castling rights.
 bool SyzygyProbesNode(const SearchThread& thread, int depth) {
-    return thread.searchPly > 0 && depth >= syzygyProbeDepth && pieceTotal <= SyzygyLargest() &&
-           pieceTotal <= syzygyProbeLimit && searchPosition.nFifty() == 0 && searchPosition.castleRights() == 0;
+    // The cheap tests first: most nodes follow a quiet move.
+    return thread.searchPly > 0 && searchPosition.nFifty() == 0 && depth >= syzygyProbeDepth &&
+           pieceTotal <= syzygyProbeLimit && pieceTotal <= SyzygyLargest() && searchPosition.castleRights() == 0;
 }
 
 // 1 with *score set when the Syzygy tables answer for the node. The verdict
