@@ -16,7 +16,13 @@ int clockSeen = 0;
 
 namespace {
 
+// The clock keeps a reserve for the move's way out and the controller's own
+// delays: 2000 ms on a clock of ten seconds or more, as the budget was made
+// for; on a shorter clock a fixed part and a fifth of the clock, so that a
+// bullet clock is used and never overrun.
 constexpr int CLOCK_RESERVE_MS = 2000;
+constexpr int SHORT_CLOCK_RESERVE_MS = 50;
+constexpr int SHORT_CLOCK_RESERVE_SHARE = 5;
 constexpr uint64_t NODE_LIMIT_POLLS = 16;  // polls within a node limit at the least
 constexpr int SMALLEST_POLL_MASK = 0x3F;
 constexpr int INCREMENT_SHARE = 900;  // 90 % of the increment, in ms per second
@@ -63,17 +69,30 @@ int64_t LevelMovesToGo() {
     return int64_t{nLevelMoves} - movesPlayed % nLevelMoves;
 }
 
-// The engine's clock (ms) less the reserve, never below 0.
-int RemainingAfterReserve(int64_t clockMs) {
-    return clockMs <= CLOCK_RESERVE_MS ? 0 : ClampToInt(clockMs - CLOCK_RESERVE_MS);
+int64_t ClockReserve(int64_t clockMs) {
+    return std::min<int64_t>(CLOCK_RESERVE_MS, SHORT_CLOCK_RESERVE_MS + clockMs / SHORT_CLOCK_RESERVE_SHARE);
 }
 
-// The budget of the coming move from the clock; a time a move replaces it.
+// The engine's clock (ms) less the reserve, never below 0.
+int RemainingAfterReserve(int64_t clockMs) {
+    return clockMs <= 0 ? 0 : ClampToInt(std::max<int64_t>(clockMs - ClockReserve(clockMs), 0));
+}
+
+// The budget of the coming move from the clock, never more than the clock
+// holds; a time a move replaces it.
 void SetBudget(int remaining, int64_t movesToGo) {
     clockSeen = 1;
     nTimeLeft = remaining;
-    nThinkTime = searchLimits.moveTime > 0 ? searchLimits.moveTime : BudgetForClock(remaining, movesToGo);
+    nThinkTime = searchLimits.moveTime > 0 ? searchLimits.moveTime
+                                           : std::min(BudgetForClock(remaining, movesToGo), remaining);
     nPollMask = PollMaskForBudget(nThinkTime);
+}
+
+// The clock's hard limit: half of what is left with the increment, and never
+// more than what is left (the increment comes only after the move).
+uint32_t HardLimit() {
+    const int64_t half = (int64_t{nTimeLeft} + nFischerInc) / 2;
+    return static_cast<uint32_t>(std::clamp<int64_t>(half, 0, nTimeLeft));
 }
 
 bool NodeLimitReached() {
@@ -92,10 +111,6 @@ uint32_t ExtendedLimit(int drop, int current) {
 }
 
 }  // namespace
-
-
-
-
 
 void SetLevel(int moves, double incrementSeconds) {
     nLevelMoves = moves;
@@ -138,7 +153,7 @@ int TimeLeftToThink() {
     if (searchLimits.moveTime > 0) return elapsed < static_cast<uint32_t>(searchLimits.moveTime) ? 1 : 0;
     if (!searchLimits.clock) return 1;
     // Until a clock comes, the budget is nThinkTime and nothing else.
-    if (clockSeen && elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;
+    if (clockSeen && elapsed > HardLimit()) return 0;
     if (elapsed < static_cast<uint32_t>(nThinkTime)) return 1;
     const SearchThread& search = MainThread();
     if (search.rootFailedLow || search.rootFailedHigh) return 1;

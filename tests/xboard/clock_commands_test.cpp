@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <ostream>
+#include <string>
 
 #include "driver/clock.h"
 #include "driver/engine_state.h"
@@ -16,12 +18,15 @@ namespace {
 void Command(const char* line) { std::snprintf(inputLine, sizeof inputLine, "%s\n", line); }
 
 struct BudgetCase {
+    const char* name;
     const char* level;
     const char* time;
     int gameMove;
     int thinkTime;
     int pollMask;
 };
+
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
 
 class Budget : public ::testing::TestWithParam<BudgetCase> {};
 
@@ -37,27 +42,39 @@ TEST_P(Budget, FollowsTheClock) {
     nGameMove = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Budget,
-                         ::testing::Values(BudgetCase{"level 40 5 0", "time 30000", 0, 7450, 0x1FFF},
-                                           BudgetCase{"level 40 5 0", "time 30000", 79, 7450, 0x1FFF},
-                                           BudgetCase{"level 40 5 0", "time 30000", 20, 298000 / 30, 0x1FFF},
-                                           BudgetCase{"level 0 2 12", "time 12000", 0, 12766, 0x2FFF},
-                                           BudgetCase{"level 0 5 0", "time 6000", 0, 966, 0x1FF},
-                                           BudgetCase{"level 0 5 0", "time 150", 0, 0, 0x1FF},
-                                           BudgetCase{"level 0 5 0", "time -40", 0, 0, 0x1FF},
-                                           BudgetCase{"level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
-                                           BudgetCase{"level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
-                                           BudgetCase{"level 0 5 0", "time 17000", 0, 4200, 0xFFF},
-                                           BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF},
-                                           // Increments in decimal seconds, as xboard sends them.
-                                           BudgetCase{"level 0 0:10 0.1", "time 1000", 0, 133 + 90, 0x1FF},
-                                           BudgetCase{"level 0 0:10.5 1.5", "time 1050", 0, 141 + 1350, 0x7FF},
-                                           // Clocks and increments beyond the int range of milliseconds
-                                           // saturate instead of wrapping round to nothing.
-                                           BudgetCase{"level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
-                                           BudgetCase{"level 0 5 3000000", "time 6000", 0, INT_MAX, 0x7FFF},
-                                           BudgetCase{"level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
-                                           BudgetCase{"level -2147483648 5", "time 6000", 3, 0, 0x1FF}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Budget,
+    ::testing::Values(
+        BudgetCase{"FortyMovesFirstMove", "level 40 5 0", "time 30000", 0, 7450, 0x1FFF},
+        BudgetCase{"FortyMovesAsBlackAtTheControl", "level 40 5 0", "time 30000", 79, 7450, 0x1FFF},
+        BudgetCase{"FortyMovesTenPlayed", "level 40 5 0", "time 30000", 20, 298000 / 30, 0x1FFF},
+        BudgetCase{"Increment", "level 0 2 12", "time 12000", 0, 12766, 0x2FFF},
+        BudgetCase{"SuddenDeath", "level 0 5 0", "time 6000", 0, 966, 0x1FF},
+        BudgetCase{"NegativeClock", "level 0 5 0", "time -40", 0, 0, 0x1FF},
+        BudgetCase{"LongClock", "level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
+        BudgetCase{"MinutesAndSeconds", "level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
+        BudgetCase{"SeventeenSeconds", "level 0 5 0", "time 17000", 0, 4200, 0xFFF},
+        BudgetCase{"HundredSeconds", "level 0 5 0", "time 10000", 0, 1633, 0x7FF},
+        // Increments in decimal seconds, as xboard sends them.
+        BudgetCase{"TenthOfASecondIncrement", "level 0 0:10 0.1", "time 1000", 0, 133 + 90, 0x1FF},
+        BudgetCase{"DecimalIncrement", "level 0 0:10.5 1.5", "time 1050", 0, 141 + 1350, 0x7FF},
+        // From ten seconds down the reserve is 50 ms and a fifth of the
+        // clock, at most 2000 ms: a short clock still leaves a budget.
+        BudgetCase{"JustBelowTenSeconds", "level 0 0:10 0", "time 975", 0, 7750 / 60, 0x1FF},
+        BudgetCase{"FiveSeconds", "level 0 0:05 0", "time 500", 0, 3950 / 60, 0x1FF},
+        BudgetCase{"OneAndAHalfSeconds", "level 0 5 0", "time 150", 0, 1150 / 60, 0x1FF},
+        BudgetCase{"OneSecondBullet", "level 0 0:01 0", "time 100", 0, 750 / 60, 0x1FF},
+        BudgetCase{"TwoSecondsAndIncrement", "level 0 0:02 0.02", "time 200", 0, 1550 / 60 + 18, 0x1FF},
+        // The budget never passes what the clock holds, however large the
+        // increment.
+        BudgetCase{"IncrementAboveTheClock", "level 0 0:00.5 1", "time 50", 0, 350, 0x1FF},
+        // Clocks and increments beyond the int range of milliseconds
+        // saturate instead of wrapping round to nothing.
+        BudgetCase{"HugeClock", "level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
+        BudgetCase{"HugeIncrement", "level 0 5 3000000", "time 6000", 0, 58000, 0x4FFF},
+        BudgetCase{"HugeNegativeIncrement", "level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
+        BudgetCase{"LeastMoveCount", "level -2147483648 5", "time 6000", 3, 0, 0x1FF}),
+    [](const ::testing::TestParamInfo<BudgetCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Level, IncrementIsNinetyPercentInMillisecondsAndAMissingOneIsNone) {
     Command("level 40 5 12");
@@ -153,6 +170,38 @@ TEST_F(TimeTest, BudgetAndHardLimit) {
     EXPECT_EQ(At(1100, 0, 0), 0);
     nThinkTime = 100000;
     EXPECT_EQ(At(50500, 0, 0), 0);  // past half of the remaining clock
+}
+
+// However large the increment, a search on a short clock stops by four
+// fifths of it, even while its root fails low (which runs on past the
+// budget): the increment comes only after the move.
+TEST_F(TimeTest, ShortClocksAreNeverOverrun) {
+    MainThread().rootFailedLow = 1;
+    const struct {
+        const char* name;
+        const char* level;  // xboard's "level" and "time"; null: UCI's clock below
+        const char* time;
+        int clockMs;
+        int incrementMs;
+    } cases[] = {
+        {"xboard, a tenth of a second and a second's increment", "level 0 0:00.5 1", "time 10", 100, 0},
+        {"xboard, half a second", "level 0 0:02 0.02", "time 50", 500, 0},
+        {"UCI, a tenth of a second and five seconds' increment", nullptr, nullptr, 100, 5000},
+        {"UCI, a second and no increment", nullptr, nullptr, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.level != nullptr) {
+            Command(c.level);
+            HandleLevel();
+            Command(c.time);
+            HandleTime();
+        } else {
+            SetClock(c.clockMs, c.incrementMs, 0);
+        }
+        EXPECT_LT(nThinkTime, c.clockMs) << c.name;
+        EXPECT_EQ(At(c.clockMs * 4 / 5 + 1, 0, 0), 0) << c.name;
+    }
+    nFischerInc = 0;
 }
 
 // Before the first clock, the budget holds and the clock's hard limit does not.
