@@ -16,6 +16,12 @@ int clockSeen = 0;
 
 namespace {
 
+// "st" until the next level: whether it holds, and its time a move in ms
+// (0 when it gave less than a millisecond: each move then lasts as long as
+// the clock that "time" gives, as with Cute Chess's "st 0" for 0.2 s).
+bool timePerMove = false;
+int timePerMoveMs = 0;
+
 // The clock keeps a reserve for the move's way out and the controller's own
 // delays: 2000 ms on a clock of ten seconds or more, as the budget was made
 // for; on a shorter clock a fixed part and a fifth of the clock, so that a
@@ -116,15 +122,26 @@ void SetLevel(int moves, double incrementSeconds) {
     nLevelMoves = moves;
     nFischerInc = ScaledSeconds(incrementSeconds, INCREMENT_SHARE);
     searchLimits.moveTime = 0;
+    timePerMove = false;
 }
 
-void SetSecondsPerMove(double seconds) { SetMoveTime(std::max(ScaledSeconds(seconds, MS_PER_SECOND), 1)); }
+void SetSecondsPerMove(double seconds) {
+    timePerMove = true;
+    timePerMoveMs = ScaledSeconds(seconds, MS_PER_SECOND);
+    if (timePerMoveMs > 0) SetMoveTime(timePerMoveMs);
+}
 
 void SetDepthLimit(int depth) { searchLimits.depth = depth; }
 
 void SetTimeLeft(int centiseconds) {
     if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
-    SetBudget(RemainingAfterReserve(int64_t{centiseconds} * 10), LevelMovesToGo());
+    const int64_t clockMs = int64_t{centiseconds} * 10;
+    // Under "st" the clock is the move's own: the move ends within both.
+    if (timePerMove) {
+        const int64_t limit = timePerMoveMs > 0 ? std::min<int64_t>(timePerMoveMs, clockMs) : clockMs;
+        SetMoveTime(ClampToInt(std::max<int64_t>(limit, 1)));
+    }
+    SetBudget(RemainingAfterReserve(clockMs), LevelMovesToGo());
 }
 
 void SetClock(int timeMs, int incrementMs, int movesToGo) {

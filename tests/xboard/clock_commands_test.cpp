@@ -113,7 +113,7 @@ TEST(MoveTime, ReplacesTheLevelUntilTheNextLevel) {
         int taken;
         int thinkTime;
     } cases[] = {{"st 30", 1, 30000 - 50}, {"st 0.5", 1, 500 - 31}, {"st 0:02", 1, 2000 - 50}, {"st 0.01", 1, 10},
-                 {"st", 0, 0},        {"st 0", 0, 0},        {"st -3", 0, 0},        {"st 1x", 0, 0},
+                 {"st 0", 1, 60000 - 50}, {"st", 0, 0},           {"st -3", 0, 0},         {"st 1x", 0, 0},
                  {"st ten", 0, 0}};
     for (const auto& c : cases) {
         Command("level 0 5 0");
@@ -127,6 +127,28 @@ TEST(MoveTime, ReplacesTheLevelUntilTheNextLevel) {
     Command("level 0 5 0");
     HandleLevel();
     EXPECT_EQ(searchLimits.moveTime, 0);
+}
+
+// Under "st" each "time" gives the move's own clock, and the move ends
+// within both: Cute Chess sends "st 0" (whole seconds) and "time 20" for a
+// fifth of a second a move.
+TEST(MoveTime, EndsWithinTheMovesClock) {
+    const struct {
+        const char* st;
+        const char* time;
+        int thinkTime;
+    } cases[] = {{"st 0", "time 20", 200 - 200 / 16}, {"st 1", "time 150", 1000 - 50}, {"st 30", "time 1000", 10000 - 50},
+                 {"st 30", "time 3000", 30000 - 50},  {"st 0", "time 0", 1}};
+    for (const auto& c : cases) {
+        Command(c.st);
+        ASSERT_EQ(HandleMoveTime(), 1) << c.st;
+        Command(c.time);
+        HandleTime();
+        EXPECT_EQ(nThinkTime, c.thinkTime) << c.st << ", " << c.time;
+        EXPECT_EQ(searchLimits.moveTime, c.thinkTime) << c.st << ", " << c.time;
+    }
+    Command("level 0 5 0");
+    HandleLevel();
 }
 
 TEST(DepthLimit, TakesAWholeDepthOfOneOrMore) {
