@@ -9,8 +9,10 @@
 
 struct FrontEnd {
     LineRule lineRule;
-    // A line holding a command word (its line feed kept).
-    void (*handleLine)(const char* line);
+    // A line holding a command word (its line feed kept). deferred: a
+    // search put it off, and it is carried out now that the search has
+    // unwound (not put off again).
+    void (*handleLine)(const char* line, int deferred);
     // The engine is on move, or analyses: its turn of the main loop.
     void (*takeTurn)();
     // Standard input has ended: the dialect's way to quit.

@@ -29,8 +29,6 @@ int DeepestIteration() {
     return depth > 0 && depth < MAX_ITERATION ? depth : MAX_ITERATION;
 }
 
-bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
-
 bool MateLimitReached(int score) {
     return searchLimits.mate > 0 && score >= MATE_SCORE - (2 * searchLimits.mate - 1);
 }
@@ -55,7 +53,7 @@ int RunIterations(int legalMoves) {
     bool mateFoundBefore = false;
     for (;;) {
         score = SearchIteration(searchLimits);
-        if (Stopping()) break;
+        if (SearchStopping()) break;
         frontEnd->iterationDone(score);
         if (NoLineFound()) {
             if (nEngineMode == ENGINE_PONDERING) {
@@ -123,19 +121,6 @@ namespace {
 bool BookGateOpen() {
     if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER) return false;
     return searchLimits.clock && BookAllowed();
-}
-
-// The engine thinks on its move, unless it analyses; it ponders when asked to.
-void EnterSearchMode() {
-    if (nEngineMode != ENGINE_ANALYZING) {
-        LogPrintf("think start, setting to ENGINE_THINKING\n");
-        nEngineMode = ENGINE_THINKING;
-    }
-    if (nEngineCommand == COMMAND_PONDER) {
-        LogPrintf("think start, setting to ENGINE_PONDERING\n");
-        nEngineMode = ENGINE_PONDERING;
-    }
-    nEngineCommand = COMMAND_NONE;
 }
 
 // The search's move is played when the engine thinks, and given to a front

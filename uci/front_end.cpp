@@ -6,8 +6,8 @@
 
 namespace {
 
-void HandleLine(const char* line) {
-    if (TakeUciLine(line)) UciCommand();
+void HandleLine(const char* line, int deferred) {
+    if (TakeUciLine(line)) UciCommand(deferred);
 }
 
 // A UCI engine never moves on its own: the front end asks with "go".

@@ -9,8 +9,8 @@
 
 namespace {
 
-void HandleLine(const char* line) {
-    if (TakeCommandLine(line)) HandleCommand();
+void HandleLine(const char* line, int deferred) {
+    if (TakeCommandLine(line)) HandleCommand(deferred);
 }
 
 // Lines are read in pieces of at most 255 characters.
