@@ -83,11 +83,11 @@ void PonderHitTest(const Move& move) {
     }
 }
 
-void WaitForCommand(const char* message) {
+void WaitForCommand(SearchWait reason) {
     // The main thread has stopped iterating: the helpers stop too.
     StopHelpers();
     while (!SearchStopping() && nEngineMode != ENGINE_THINKING) {
-        frontEnd->awaitCommand(message);
+        frontEnd->awaitCommand(reason);
         ReadAndDispatch();
     }
 }

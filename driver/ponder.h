@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/position.h"
+#include "driver/front_end.h"
 #include "driver/search_move.h"
 
 // The reply expected after the choice's move: the second move of the line
@@ -17,4 +18,4 @@ void TakeBackPonderMove();
 void PonderHitTest(const Move& move);
 // Reads and handles commands until the search is to stop; the front end
 // shows message before every blocking read.
-void WaitForCommand(const char* message);
+void WaitForCommand(SearchWait reason);

@@ -60,7 +60,7 @@ int RunIterations(int legalMoves) {
                 LogPrintf("backing out the pondering move because there is no legal reply\n");
                 TakeBackPonderMove();
             } else if (nEngineMode == ENGINE_ANALYZING) {
-                WaitForCommand("<no legal moves ... waiting for command>\n");
+                WaitForCommand(WAIT_NO_LEGAL_MOVE);
             }
             break;
         }
@@ -76,7 +76,7 @@ int RunIterations(int legalMoves) {
         }
         nIterDepth += 1;
         if ((nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) && nIterDepth > DeepestIteration()) {
-            WaitForCommand("<max search depth reached ... waiting for command>\n");
+            WaitForCommand(WAIT_DEEPEST_ITERATION);
         }
         if (nIterDepth > DeepestIteration()) break;
     }
@@ -165,7 +165,7 @@ MoveChoice SearchForMove() {
     StartHelpers(searchLimits);
     const int score = RunIterations(CountLegalMoves());
     // An infinite or ponder search ends only when the front end says so.
-    if (searchLimits.infinite || searchLimits.ponder) WaitForCommand("");
+    if (searchLimits.infinite || searchLimits.ponder) WaitForCommand(WAIT_FOR_STOP);
     StopHelpers();
     const MoveChoice choice = SearchedChoice(score);
     if (level) EndLevelSearch();

@@ -65,7 +65,7 @@ FrontEnd ChoosingFrontEnd() {
 bool StartUp() {
     logfile = 0;
     kibitz = 0;
-    ReadSettings();
+    if (!ReadSettings()) std::printf("Belvane.ini initialization file not found!\n");
     OpenLog();
     bPost = 1;
     bPonder = 0;

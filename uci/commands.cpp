@@ -145,7 +145,7 @@ void Go() {
     SetLimits(go);
     ponderHitBookFound = 0;
     if (CountLegalMoves() == 0) {
-        if (go.infinite || go.ponder) WaitForCommand("");
+        if (go.infinite || go.ponder) WaitForCommand(WAIT_FOR_STOP);
         UciSend("bestmove (none)");
     } else {
         AnswerGo(SearchForMove());

@@ -17,7 +17,7 @@ constexpr FrontEnd uciFrontEnd = {
     [] {},
     UciQuit,
     ReportTablebaseRoot,
-    [](const char*) {},
+    [](SearchWait) {},
     [](const char* text) { InfoString("%s", text); },
     UciIterationDone,
     {[](int score, int, const char* annotation) { UciNewBest(score, annotation); }, UciRootMove, UciLines},
