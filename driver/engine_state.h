@@ -9,8 +9,6 @@
 #include "board/position.h"
 #include "search/control.h"
 
-constexpr char VERSION_LABEL[] = "Belvane 0.85-32 QT";
-
 // A line put off while a search ran waits at the head of the input queue,
 // to be handled once the search has unwound; the input side clears it when
 // it hands that line over.

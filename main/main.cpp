@@ -24,6 +24,9 @@
 
 namespace {
 
+// The banner's own label; front ends are shown BELVANE_NAME.
+constexpr char VERSION_LABEL[] = "Belvane 0.85-32 QT";
+
 void PrintBanner() {
     std::printf("\n");
     std::printf("#--------------------------------#\n");

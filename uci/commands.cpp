@@ -48,7 +48,7 @@ void Uci() {
     // The first line of the run follows the start-up prompt, which has no line end.
     if (!handshakeDone) std::printf("\n");
     handshakeDone = 1;
-    UciSend("id name Belvane %s", BELVANE_VERSION);
+    UciSend("id name %s", BELVANE_NAME);
     UciSend("id author the Belvane developers");
     SendUciOptions();
     UciSend("uciok");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver/build_config.h"
 #include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
@@ -70,7 +71,7 @@ void Protover() {
         std::printf("feature setboard=1 playother=1 draw=0\n");
         std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
         std::printf("feature variants=\"normal\"\n");
-        std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
+        std::printf("feature myname=\"%s\"\n", BELVANE_NAME);
         std::printf("feature name=1\n");
         std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n");
         PrintOptionFeatures();
