@@ -26,13 +26,10 @@ constexpr int DEFAULT_DEPTH = 10;
 
 }  // namespace
 
-// Analysis mode never runs out of time, and a poll mask of all ones never
-// comes round within a bench search. Kept out of line so that profilers
-// can measure the searches alone.
+// Analysis never runs out of time, and polls nothing. Kept out of line so
+// that profilers can measure the searches alone.
 [[gnu::noinline]] uint64_t SearchToDepth(int depth, int* score) {
-    nEngineMode = ENGINE_ANALYZING;
-    nEngineCommand = COMMAND_NONE;
-    nPollMask = -1;
+    AnalyseWithoutPolls();
     ResetSearchClock();
     SearchThread& search = MainThread();
     static const SearchLimits limits = {};
