@@ -10,6 +10,7 @@
 
 #include "driver/options.h"
 #include "search/control.h"
+#include "tests/case_names.h"
 #include "tests/driver/scoped_working_folder.h"
 
 namespace {
@@ -56,6 +57,7 @@ struct ReadCase {
     const char* text;
     int read;   // 1 when the text is a value
     int value;  // the value read
+    const char* why;
 };
 
 class OptionReading : public ::testing::TestWithParam<ReadCase> {};
@@ -73,12 +75,16 @@ TEST_P(OptionReading, ReadsTheDialectsWordsAndWholeNumbersOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OptionReading,
-    ::testing::Values(ReadCase{DIALECT_UCI, "Ponder", "true", 1, 1}, ReadCase{DIALECT_UCI, "Ponder", "FALSE", 1, 0},
-                      ReadCase{DIALECT_UCI, "Ponder", "1", 0, 0}, ReadCase{DIALECT_XBOARD, "Kibitz", "1", 1, 1},
-                      ReadCase{DIALECT_XBOARD, "Kibitz", "true", 0, 0},
-                      ReadCase{DIALECT_UCI, "MultiPV", "-3", 1, -3}, ReadCase{DIALECT_UCI, "MultiPV", "3 lines", 0, 0},
-                      ReadCase{DIALECT_UCI, "MultiPV", "", 0, 0},
-                      ReadCase{DIALECT_XBOARD, "Elo", "99999999999", 0, 0}));
+    ::testing::Values(ReadCase{DIALECT_UCI, "Ponder", "true", 1, 1, "uci check reads true"},
+                      ReadCase{DIALECT_UCI, "Ponder", "FALSE", 1, 0, "uci check reads any case"},
+                      ReadCase{DIALECT_UCI, "Ponder", "1", 0, 0, "uci check refuses a number"},
+                      ReadCase{DIALECT_XBOARD, "Kibitz", "1", 1, 1, "xboard check reads a number"},
+                      ReadCase{DIALECT_XBOARD, "Kibitz", "true", 0, 0, "xboard check refuses true"},
+                      ReadCase{DIALECT_UCI, "MultiPV", "-3", 1, -3, "spin reads a number beyond its bounds"},
+                      ReadCase{DIALECT_UCI, "MultiPV", "3 lines", 0, 0, "spin refuses words after the number"},
+                      ReadCase{DIALECT_UCI, "MultiPV", "", 0, 0, "spin refuses an empty value"},
+                      ReadCase{DIALECT_XBOARD, "Elo", "99999999999", 0, 0, "spin refuses a number beyond int"}),
+    NamedBy<&ReadCase::why>());
 
 // Options set while a search runs are taken at once and applied after it;
 // so the table's largest hash and every thread the machine allows are
