@@ -70,7 +70,7 @@ int ReadArguments(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argument, "--version") == 0) {
-            std::printf("Belvane %s\n", BELVANE_VERSION);
+            std::printf("%s\n", BELVANE_NAME);
             return 0;
         }
         const char* folder = DataFolderArgument(argc, argv, index);

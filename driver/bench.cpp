@@ -50,13 +50,10 @@ const std::vector<std::string>& BenchPositions() {
     return positions;
 }
 
-// Analysis mode never runs out of time, and a poll mask of all ones never
-// comes round within a bench search. Kept out of line so that profilers
-// can measure the searches alone.
+// Analysis never runs out of time, and polls nothing. Kept out of line so
+// that profilers can measure the searches alone.
 [[gnu::noinline]] uint64_t SearchToDepth(int depth, int* score) {
-    nEngineMode = ENGINE_ANALYZING;
-    nEngineCommand = COMMAND_NONE;
-    nPollMask = -1;
+    AnalyseWithoutPolls();
     ResetSearchClock();
     SearchThread& search = MainThread();
     static const SearchLimits limits = {};
@@ -170,16 +167,13 @@ int RunBench(int depth, int threads) {
 void RunBenchInSession(int depth, int threads) {
     ApplyPendingOptions();
     const int sessionThreads = SearchThreadCount();
-    const int sessionPollMask = nPollMask;
     const SearchReports sessionReports = searchReports;
     searchReports = {};
     SetSearchThreads(threads);
     SearchBenchPositions(depth);
     SetSearchThreads(sessionThreads);
     searchReports = sessionReports;
-    nPollMask = sessionPollMask;
-    nEngineMode = ENGINE_IDLE;
-    nEngineCommand = COMMAND_NONE;
+    GoIdle();
     NewGame(gamePosition);
     nComputerSide = 0;
 }

@@ -16,6 +16,9 @@ int clockSeen = 0;
 
 namespace {
 
+constexpr int START_THINK_TIME_MS = 1000;
+constexpr int START_POLL_MASK = 8191;
+constexpr int ANALYSIS_POLL_MASK = 0x7FFF;
 constexpr int CLOCK_RESERVE_MS = 2000;
 constexpr uint64_t NODE_LIMIT_POLLS = 16;  // polls within a node limit at the least
 constexpr int SMALLEST_POLL_MASK = 0x3F;
@@ -91,11 +94,25 @@ uint32_t ExtendedLimit(int drop, int current) {
     return current <= 100 ? static_cast<uint32_t>(nTimeLeft / 2) : 4 * think;
 }
 
+// A fixed time a move of limit ms ("st", "movetime"): the search ends a
+// little before it.
+void SetMoveTime(int limit) {
+    searchLimits.moveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
+    nThinkTime = searchLimits.moveTime;
+    nPollMask = PollMaskForBudget(searchLimits.moveTime);
+}
+
 }  // namespace
 
-
-
-
+void ResetClock() {
+    nThinkTime = START_THINK_TIME_MS;
+    nPollMask = START_POLL_MASK;
+    nTimeLeft = 0;
+    nFischerInc = 0;
+    nLevelMoves = 0;
+    clockSeen = 0;
+    searchLimits = {};
+}
 
 void SetLevel(int moves, double incrementSeconds) {
     nLevelMoves = moves;
@@ -107,20 +124,32 @@ void SetSecondsPerMove(double seconds) { SetMoveTime(std::max(ScaledSeconds(seco
 
 void SetDepthLimit(int depth) { searchLimits.depth = depth; }
 
+void ResetClockForNewGame() {
+    nFischerInc = 0;
+    SetDepthLimit(0);
+}
+
 void SetTimeLeft(int centiseconds) {
     if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
     SetBudget(RemainingAfterReserve(int64_t{centiseconds} * 10), LevelMovesToGo());
 }
 
-void SetClock(int timeMs, int incrementMs, int movesToGo) {
-    nFischerInc = ClampToInt(int64_t{incrementMs} * INCREMENT_SHARE / 1000);
-    SetBudget(RemainingAfterReserve(timeMs), movesToGo);
+void SetAnalysisClock() {
+    nThinkTime = -1;
+    nPollMask = ANALYSIS_POLL_MASK;
 }
 
-void SetMoveTime(int limit) {
-    searchLimits.moveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
-    nThinkTime = searchLimits.moveTime;
-    nPollMask = PollMaskForBudget(searchLimits.moveTime);
+void SetNoPolls() { nPollMask = -1; }
+
+void SetClockFromGo(const GoClock& clock) {
+    nPollMask = ANALYSIS_POLL_MASK;
+    searchLimits.moveTime = 0;
+    if (clock.running) {
+        nFischerInc = ClampToInt(int64_t{clock.incrementMs} * INCREMENT_SHARE / 1000);
+        SetBudget(RemainingAfterReserve(clock.timeMs), clock.movesToGo);
+    }
+    if (clock.moveTimeMs > 0) SetMoveTime(clock.moveTimeMs);
+    PollForLimits();
 }
 
 void PollForLimits() {
