@@ -11,6 +11,7 @@
 
 #include "driver/options.h"
 #include "search/control.h"
+#include "tests/case_names.h"
 #include "tests/driver/scoped_working_folder.h"
 
 namespace {
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"SpinWithWords", DIALECT_UCI, "MultiPV", "3 lines", 0, 0},
                       ReadCase{"SpinEmpty", DIALECT_UCI, "MultiPV", "", 0, 0},
                       ReadCase{"SpinBeyondInt", DIALECT_XBOARD, "Elo", "99999999999", 0, 0}),
-    [](const ::testing::TestParamInfo<ReadCase>& testInfo) { return std::string(testInfo.param.name); });
+    NamedBy<&ReadCase::name>());
 
 // Options set while a search runs are taken at once and applied after it;
 // so the table's largest hash and every thread the machine allows are
