@@ -16,6 +16,10 @@ int clockSeen = 0;
 
 namespace {
 
+constexpr int START_THINK_TIME_MS = 1000;
+constexpr int START_POLL_MASK = 8191;
+constexpr int ANALYSIS_POLL_MASK = 0x7FFF;
+
 // "st" until the next level: whether it holds, and its time a move in ms
 // (0 when it gave less than a millisecond: each move then lasts as long as
 // the clock that "time" gives, as with Cute Chess's "st 0" for 0.2 s).
@@ -116,7 +120,26 @@ uint32_t ExtendedLimit(int drop, int current) {
     return current <= 100 ? static_cast<uint32_t>(nTimeLeft / 2) : 4 * think;
 }
 
+// A fixed time a move of limit ms ("st", "movetime"): the search ends a
+// little before it.
+void SetMoveTime(int limit) {
+    searchLimits.moveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
+    nThinkTime = searchLimits.moveTime;
+    nPollMask = PollMaskForBudget(searchLimits.moveTime);
+}
+
 }  // namespace
+
+void ResetClock() {
+    nThinkTime = START_THINK_TIME_MS;
+    nPollMask = START_POLL_MASK;
+    nTimeLeft = 0;
+    nFischerInc = 0;
+    nLevelMoves = 0;
+    clockSeen = 0;
+    searchLimits = {};
+    timePerMove = false;
+}
 
 void SetLevel(int moves, double incrementSeconds) {
     nLevelMoves = moves;
@@ -133,6 +156,11 @@ void SetSecondsPerMove(double seconds) {
 
 void SetDepthLimit(int depth) { searchLimits.depth = depth; }
 
+void ResetClockForNewGame() {
+    nFischerInc = 0;
+    SetDepthLimit(0);
+}
+
 void SetTimeLeft(int centiseconds) {
     if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
     const int64_t clockMs = int64_t{centiseconds} * 10;
@@ -144,15 +172,22 @@ void SetTimeLeft(int centiseconds) {
     SetBudget(RemainingAfterReserve(clockMs), LevelMovesToGo());
 }
 
-void SetClock(int timeMs, int incrementMs, int movesToGo) {
-    nFischerInc = ClampToInt(int64_t{incrementMs} * INCREMENT_SHARE / 1000);
-    SetBudget(RemainingAfterReserve(timeMs), movesToGo);
+void SetAnalysisClock() {
+    nThinkTime = -1;
+    nPollMask = ANALYSIS_POLL_MASK;
 }
 
-void SetMoveTime(int limit) {
-    searchLimits.moveTime = limit - std::min(limit / MOVE_TIME_RESERVE_SHARE, MOVE_TIME_RESERVE_MS);
-    nThinkTime = searchLimits.moveTime;
-    nPollMask = PollMaskForBudget(searchLimits.moveTime);
+void SetNoPolls() { nPollMask = -1; }
+
+void SetClockFromGo(const GoClock& clock) {
+    nPollMask = ANALYSIS_POLL_MASK;
+    searchLimits.moveTime = 0;
+    if (clock.running) {
+        nFischerInc = ClampToInt(int64_t{clock.incrementMs} * INCREMENT_SHARE / 1000);
+        SetBudget(RemainingAfterReserve(clock.timeMs), clock.movesToGo);
+    }
+    if (clock.moveTimeMs > 0) SetMoveTime(clock.moveTimeMs);
+    PollForLimits();
 }
 
 void PollForLimits() {

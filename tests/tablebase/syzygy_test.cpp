@@ -1,4 +1,4 @@
-// Syzygy tables through libfathom, on the real tables of ../shared/syzygy:
+// Syzygy tables through libfathom, on the real tables (syzygy_tables.h):
 // start and stop, the WDL probe, the root ranking, damaged files, and a
 // cross-check against Debian's fathom command.
 #include <gtest/gtest.h>
@@ -20,18 +20,17 @@
 #include "tablebase/syzygy.h"
 #include "tablebase/syzygy_files.h"
 #include "tests/tablebase/fixtures.h"
+#include "tests/tablebase/syzygy_tables.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string TABLES = BELVANE_SOURCE_DIR "/../shared/syzygy";
+const std::string TABLES = SyzygyTables();
 constexpr int SCORE_UNSET = 12345;
 
 std::string logText;
 void CaptureLog(const char* text) { logText += text; }
-
-bool TablesPresent() { return fs::is_directory(TABLES); }
 
 // Starts on folders with the log captured; the start's result.
 int Start(const std::string& folders) {
@@ -78,7 +77,7 @@ RootRanking Rank(const char* fen, int fiftyMoveRule) {
 class SyzygyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TablesPresent()) GTEST_SKIP() << "no Syzygy tables at " << TABLES;
+        SKIP_WITHOUT_SYZYGY_TABLES();
         ASSERT_EQ(Start(TABLES), 1);
     }
     void TearDown() override { SyzygyStop(); }
@@ -344,7 +343,7 @@ TEST(SyzygyFiles, NamesThatAreNoTablesAreRefused) {
 }
 
 TEST(SyzygyFiles, EveryRealFilePasses) {
-    if (!TablesPresent()) GTEST_SKIP() << "no Syzygy tables at " << TABLES;
+    SKIP_WITHOUT_SYZYGY_TABLES();
     int files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(TABLES)) {
         const std::string name = entry.path().filename().string();

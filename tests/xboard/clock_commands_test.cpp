@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <ostream>
 #include <string>
 
 #include "driver/clock.h"
@@ -12,13 +11,13 @@
 #include "xboard/input.h"
 #include "platform/platform.h"
 #include "search/search.h"
+#include "tests/case_names.h"
 
 namespace {
 
 void Command(const char* line) { std::snprintf(inputLine, sizeof inputLine, "%s\n", line); }
 
 struct BudgetCase {
-    const char* name;
     const char* level;
     const char* time;
     int gameMove;
@@ -26,9 +25,17 @@ struct BudgetCase {
     int pollMask;
 };
 
-void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
-
 class Budget : public ::testing::TestWithParam<BudgetCase> {};
+
+// A case's name from its commands and move: level_0_5_minus3000000_time_6000_move_0.
+std::string BudgetName(const ::testing::TestParamInfo<BudgetCase>& info) {
+    const BudgetCase& c = info.param;
+    std::string text;
+    for (const char letter : std::string(c.level) + " " + c.time) {
+        text += letter == '-' ? " minus" : std::string(1, letter);
+    }
+    return CaseName(text + " move " + std::to_string(c.gameMove));
+}
 
 TEST_P(Budget, FollowsTheClock) {
     const BudgetCase& c = GetParam();
@@ -44,37 +51,37 @@ TEST_P(Budget, FollowsTheClock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Budget,
-    ::testing::Values(
-        BudgetCase{"FortyMovesFirstMove", "level 40 5 0", "time 30000", 0, 7450, 0x1FFF},
-        BudgetCase{"FortyMovesAsBlackAtTheControl", "level 40 5 0", "time 30000", 79, 7450, 0x1FFF},
-        BudgetCase{"FortyMovesTenPlayed", "level 40 5 0", "time 30000", 20, 298000 / 30, 0x1FFF},
-        BudgetCase{"Increment", "level 0 2 12", "time 12000", 0, 12766, 0x2FFF},
-        BudgetCase{"SuddenDeath", "level 0 5 0", "time 6000", 0, 966, 0x1FF},
-        BudgetCase{"NegativeClock", "level 0 5 0", "time -40", 0, 0, 0x1FF},
-        BudgetCase{"LongClock", "level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
-        BudgetCase{"MinutesAndSeconds", "level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
-        BudgetCase{"SeventeenSeconds", "level 0 5 0", "time 17000", 0, 4200, 0xFFF},
-        BudgetCase{"HundredSeconds", "level 0 5 0", "time 10000", 0, 1633, 0x7FF},
-        // Increments in decimal seconds, as xboard sends them.
-        BudgetCase{"TenthOfASecondIncrement", "level 0 0:10 0.1", "time 1000", 0, 133 + 90, 0x1FF},
-        BudgetCase{"DecimalIncrement", "level 0 0:10.5 1.5", "time 1050", 0, 141 + 1350, 0x7FF},
-        // From ten seconds down the reserve is 50 ms and a fifth of the
-        // clock, at most 2000 ms: a short clock still leaves a budget.
-        BudgetCase{"JustBelowTenSeconds", "level 0 0:10 0", "time 975", 0, 7750 / 60, 0x1FF},
-        BudgetCase{"FiveSeconds", "level 0 0:05 0", "time 500", 0, 3950 / 60, 0x1FF},
-        BudgetCase{"OneAndAHalfSeconds", "level 0 5 0", "time 150", 0, 1150 / 60, 0x1FF},
-        BudgetCase{"OneSecondBullet", "level 0 0:01 0", "time 100", 0, 750 / 60, 0x1FF},
-        BudgetCase{"TwoSecondsAndIncrement", "level 0 0:02 0.02", "time 200", 0, 1550 / 60 + 18, 0x1FF},
-        // The budget never passes what the clock holds, however large the
-        // increment.
-        BudgetCase{"IncrementAboveTheClock", "level 0 0:00.5 1", "time 50", 0, 350, 0x1FF},
-        // Clocks and increments beyond the int range of milliseconds
-        // saturate instead of wrapping round to nothing.
-        BudgetCase{"HugeClock", "level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
-        BudgetCase{"HugeIncrement", "level 0 5 3000000", "time 6000", 0, 58000, 0x4FFF},
-        BudgetCase{"HugeNegativeIncrement", "level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
-        BudgetCase{"LeastMoveCount", "level -2147483648 5", "time 6000", 3, 0, 0x1FF}),
-    [](const ::testing::TestParamInfo<BudgetCase>& testInfo) { return std::string(testInfo.param.name); });
+    ::testing::Values(BudgetCase{"level 40 5 0", "time 30000", 0, 7450, 0x1FFF},
+                      BudgetCase{"level 40 5 0", "time 30000", 79, 7450, 0x1FFF},
+                      BudgetCase{"level 40 5 0", "time 30000", 20, 298000 / 30, 0x1FFF},
+                      BudgetCase{"level 0 2 12", "time 12000", 0, 12766, 0x2FFF},
+                      BudgetCase{"level 0 5 0", "time 6000", 0, 966, 0x1FF},
+                      BudgetCase{"level 0 5 0", "time -40", 0, 0, 0x1FF},
+                      BudgetCase{"level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
+                      BudgetCase{"level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
+                      BudgetCase{"level 0 5 0", "time 17000", 0, 4200, 0xFFF},
+                      BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF},
+                      // Increments in decimal seconds, as xboard sends them.
+                      BudgetCase{"level 0 0:10 0.1", "time 1000", 0, 133 + 90, 0x1FF},
+                      BudgetCase{"level 0 0:10.5 1.5", "time 1050", 0, 141 + 1350, 0x7FF},
+                      // From ten seconds down the reserve is 50 ms and a fifth of
+                      // the clock, at most 2000 ms: a short clock still leaves a
+                      // budget.
+                      BudgetCase{"level 0 0:10 0", "time 975", 0, 7750 / 60, 0x1FF},
+                      BudgetCase{"level 0 0:05 0", "time 500", 0, 3950 / 60, 0x1FF},
+                      BudgetCase{"level 0 5 0", "time 150", 0, 1150 / 60, 0x1FF},
+                      BudgetCase{"level 0 0:01 0", "time 100", 0, 750 / 60, 0x1FF},
+                      BudgetCase{"level 0 0:02 0.02", "time 200", 0, 1550 / 60 + 18, 0x1FF},
+                      // The budget never passes what the clock holds, however
+                      // large the increment.
+                      BudgetCase{"level 0 0:00.5 1", "time 50", 0, 350, 0x1FF},
+                      // Clocks and increments beyond the int range of milliseconds
+                      // saturate instead of wrapping round to nothing.
+                      BudgetCase{"level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
+                      BudgetCase{"level 0 5 3000000", "time 6000", 0, 58000, 0x4FFF},
+                      BudgetCase{"level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
+                      BudgetCase{"level -2147483648 5", "time 6000", 3, 0, 0x1FF}),
+    BudgetName);
 
 TEST(Level, IncrementIsNinetyPercentInMillisecondsAndAMissingOneIsNone) {
     Command("level 40 5 12");
@@ -218,7 +225,7 @@ TEST_F(TimeTest, ShortClocksAreNeverOverrun) {
             Command(c.time);
             HandleTime();
         } else {
-            SetClock(c.clockMs, c.incrementMs, 0);
+            SetClockFromGo(GoClock{true, c.clockMs, c.incrementMs, 0, 0});
         }
         EXPECT_LT(nThinkTime, c.clockMs) << c.name;
         EXPECT_EQ(At(c.clockMs * 4 / 5 + 1, 0, 0), 0) << c.name;
