@@ -216,8 +216,9 @@ void ApplyResignRule(int score) {
 }
 
 void AnnounceNoMove() {
-    if (IsInCheck(gamePosition, nComputerSide)) std::printf("I lost\n");
-    else std::printf("1/2-1/2 {Stalemate}\n");
+    if (!IsInCheck(gamePosition, nComputerSide)) std::printf("1/2-1/2 {Stalemate}\n");
+    else if (nComputerSide == WHITE) std::printf("0-1 {Black mates}\n");
+    else std::printf("1-0 {White mates}\n");
     std::fflush(stdout);
     nComputerSide = 0;
 }
