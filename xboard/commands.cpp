@@ -73,7 +73,7 @@ void Protover() {
         std::printf("feature variants=\"normal\"\n");
         std::printf("feature myname=\"%s\"\n", BELVANE_NAME);
         std::printf("feature name=1\n");
-        std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n");
+        std::printf("feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n");
         PrintOptionFeatures();
         std::printf("feature done=1\n");
         std::fflush(stdout);

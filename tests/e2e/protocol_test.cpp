@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
                   "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
                   "feature myname=\"Belvane 0.85.0\"\nfeature name=1\n"
-                  "feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n"
+                  "feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n"
                   "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
                   "feature option=\"Log file -check 0\"\nfeature option=\"Own book -check 1\"\n"
                   "feature option=\"Tablebase compression -spin 4 0 9\"\n"
