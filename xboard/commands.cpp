@@ -241,10 +241,14 @@ void Time() {
     ShowPrompt();
 }
 
-void Undo() {
+// "undo" and "remove": a running search ends first.
+void TakeBackCommand(void (*takeBack)()) {
     if (nGameMove > 0 && DeferWhileSearching(MoveNow)) return;
-    HandleUndo();
+    takeBack();
 }
+
+void Undo() { TakeBackCommand(HandleUndo); }
+void Remove() { TakeBackCommand(HandleRemove); }
 
 void SetPost(int post) {
     if (Analyzing()) return Refuse();
@@ -315,7 +319,7 @@ constexpr Command commands[] = {
     {"st", St},             {"sd", Sd},             {"level", Level},       {"time", Time},
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
-    {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", Ping},
+    {"computer", Computer}, {"otim", NotSupported}, {"remove", Remove}, {"ping", Ping},
     {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option}, {"cores", Cores},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
     {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},

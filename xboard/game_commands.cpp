@@ -140,17 +140,34 @@ void HandleMove(int deferred) {
     PlayOpponentMove(*match);
 }
 
-void HandleUndo() {
+namespace {
+
+// Takes back the game's last plies moves (all there are, when fewer); false,
+// with the controller told, when there are none.
+bool TakeBackGameMoves(int plies) {
     if (nGameMove == 0) {
         std::printf("No moves to undo!\n");
         PromptUnlessAnalyzing();
-        return;
+        return false;
     }
-    TakeBackMove();
+    for (int ply = 0; ply < plies && nGameMove > 0; ++ply) TakeBackMove();
     gamePosition.setHashKey(ComputeKey(gamePosition, nSideToMove));
+    return true;
+}
+
+}  // namespace
+
+void HandleUndo() {
+    if (!TakeBackGameMoves(1)) return;
     nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished undo\n");
+}
+
+void HandleRemove() {
+    if (!TakeBackGameMoves(2)) return;
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished remove\n");
 }
 
 void HandleResult() {

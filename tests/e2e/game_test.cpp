@@ -62,6 +62,17 @@ TEST(GameCommands, UndoTakesBackOnePly) {
                          "No moves to undo!\n");
 }
 
+// xboard's "remove" (the user retracts a move) takes back a ply of each
+// side; with one ply recorded it takes back that one.
+TEST(GameCommands, RemoveTakesBackAMoveOfEachSide) {
+    EXPECT_EQ(Reply({"new", "force", "e2e4", "e7e5", "remove", "e2e4", "eval"}).rfind(
+                  "static evaluation of rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0 = ", 0),
+              0u);
+    EXPECT_EQ(Reply({"new", "force", "e2e4", "remove", "eval", "remove"}),
+              EvalLine("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", 0, START_FEN) +
+                  "No moves to undo!\n");
+}
+
 struct DrawCase {
     const char* name;
     std::vector<std::string> lines;
