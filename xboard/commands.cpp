@@ -203,11 +203,24 @@ void Memory() {
     SetFromNumber(SetHashMegabytes, refusal);
 }
 
-// The setter of the folders of one "egtpath" type; nullptr for a type that
-// is not this engine's.
-int (*FolderSetter(const std::string& type))(const char*) {
-    if (type == "gaviota") return SetTablebaseFolders;
-    if (type == "syzygy") return SetSyzygyFolders;
+// The table types of "egtpath", each with the setter of its folders.
+// xboard sends its own Syzygy folder (Debian's xboard.conf names
+// /EGT/Syzygy) to every engine at every start: a missing one is logged
+// and changes nothing, while a missing Gaviota folder is refused.
+struct TablebaseType {
+    const char* name;
+    int (*setFolders)(const char* folders);
+    bool refuseMissingFolder;
+};
+
+constexpr TablebaseType tablebaseTypes[] = {{"gaviota", SetTablebaseFolders, true},
+                                            {"syzygy", SetSyzygyFolders, false}};
+
+// The type named so; nullptr for one that is not this engine's.
+const TablebaseType* FindTablebaseType(const std::string& name) {
+    for (const TablebaseType& type : tablebaseTypes) {
+        if (name == type.name) return &type;
+    }
     return nullptr;
 }
 
@@ -217,14 +230,16 @@ void Egtpath() {
     const size_t typeLength = std::strcspn(argument, " \t");
     const char* folders = argument + typeLength + std::strspn(argument + typeLength, " \t");
     if (typeLength == 0 || *folders == 0) return RefuseCommand("egtpath needs a type and a path");
-    const std::string type(argument, typeLength);
-    int (*setFolders)(const char*) = FolderSetter(type);
-    if (setFolders == nullptr) {
-        LogPrintf("< egtpath %s ignored\n", type.c_str());
-    } else if (!setFolders(folders)) {
+    const std::string name(argument, typeLength);
+    const TablebaseType* type = FindTablebaseType(name);
+    if (type == nullptr) {
+        LogPrintf("< egtpath %s ignored\n", name.c_str());
+    } else if (type->setFolders(folders)) {
+        Acknowledge("egtpath");
+    } else if (type->refuseMissingFolder) {
         return RefuseCommand("no such tablebase folder");
     } else {
-        Acknowledge("egtpath");
+        LogPrintf("< egtpath %s %s: no such folder, the tables stay as they were\n", type->name, folders);
     }
     PromptUnlessThinking();
 }
