@@ -105,9 +105,13 @@ void HandleSetboard() {
         return;
     }
     const int result = SetUpGame(inputLine + std::strlen(commandWord) + 1);
+    // An unreachable position changes nothing, not even the colours; any
+    // other set-up is a new game.
+    if (result != SETUP_UNREACHABLE) {
+        GreetOpponent();
+        nComputerSide = 0;
+    }
     if (result != 0) std::printf("tellusererror Illegal position\n");
-    // An unreachable position changes nothing, not even the colours.
-    if (result != SETUP_UNREACHABLE) nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished setboard\n");
 }
