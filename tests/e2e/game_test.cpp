@@ -112,7 +112,9 @@ TEST(GameCommands, UnreachablePositionsAreRefusedAndTheGameStaysAsItWas) {
                                "4k3/8/8/8/8/8/K7/4K3 w - - 0 1",  // two white kings
                                "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",  // a pawn on the last rank
                                "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",  // a pawn on the first rank
-                               "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1"};  // Black not to move, in check
+                               "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",  // Black not to move, in check
+                               // more promoted pieces than missing pawns
+                               "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1"};
     const std::string expected = "tellusererror Illegal position\nstatic evaluation of "
                                  "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0 = ";
     for (const char* fen : positions) {
