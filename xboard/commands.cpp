@@ -63,7 +63,7 @@ bool DeferWhileSearching(void (*stop)()) {
 void Acknowledge(const char* word) { LogPrintf("< Finished %s\n", word); }
 
 void Protover() {
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     int version = 0;
     std::sscanf(inputLine, INPUT_WORD " %d", word, &version);
     if (version == 2) {
@@ -164,7 +164,7 @@ void Sd() {
 
 // Pings that came while the engine thought on its own move, answered after it.
 constexpr int MOST_PENDING_PINGS = 32;
-char pendingPings[MOST_PENDING_PINGS][INPUT_LINE_SIZE];
+char pendingPings[MOST_PENDING_PINGS][INPUT_WORD_SIZE];
 int pendingPingCount = 0;
 
 void Pong(const char* number) {
@@ -182,7 +182,7 @@ void Ping() {
     if (Thinking() && !commandDeferred) {
         // More pings than that wait in the queue, with the lines after them.
         if (pendingPingCount == MOST_PENDING_PINGS) return HoldCommand();
-        std::snprintf(pendingPings[pendingPingCount++], INPUT_LINE_SIZE, "%s", CommandArgument());
+        std::snprintf(pendingPings[pendingPingCount++], INPUT_WORD_SIZE, "%s", CommandArgument());
         return;
     }
     Pong(CommandArgument());

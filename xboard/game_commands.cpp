@@ -184,7 +184,7 @@ void HandleResult() {
 void HandlePerft() {
     searchPosition = gamePosition;
     searchSide = nSideToMove;
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     int depth = 0;
     if (std::sscanf(inputLine, INPUT_WORD " %d", word, &depth) < 2 || depth < 1) {
         std::printf("Error (perft needs a depth of 1 or more): %s", inputLine);

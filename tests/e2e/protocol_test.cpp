@@ -172,11 +172,14 @@ TEST(Ping, WhileAnalysingIsAnsweredAtOnce) {
     EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-TEST(Protocol, LongLinesAreReadInPiecesOf255) {
-    std::string longWord(300, 'x');
-    std::string reply = Reply({"xboard", longWord});
-    EXPECT_EQ(reply, "Error (unknown command): " + std::string(255, 'x') + "\nError (unknown command): " +
-                         std::string(45, 'x') + "\n");
+// A line of up to 16383 characters is one command, as in UCI: nothing in it
+// runs as a command of its own; its words are kept to 255 characters. A
+// longer line is dropped whole.
+TEST(Protocol, LongLinesAreOneCommand) {
+    const std::string reply = Reply({"xboard", "name " + std::string(250, 'x') + " ping 9", std::string(300, 'y'),
+                                     "ping 11" + std::string(16000, ' '), std::string(16384, 'z'), "ping 10"});
+    EXPECT_EQ(reply, "Error (unknown command): " + std::string(255, 'y') +
+                         "\npong 11\nError (line longer than 16383 characters): ignored\npong 10\n");
 }
 
 }  // namespace
