@@ -4,6 +4,9 @@ set -euo pipefail
 
 BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb
                   libfathom-dev libfathom1 fathom)
+# The testers' tools stage (tests/peers/run): cutechess-cli's Qt library and
+# Fairy-Max, the xboard opponent.
+BELVANE_PEER_PACKAGES=(libqt6core6 fairymax)
 # The browser build (scripts/web): emscripten, node and npm; chromium for its tests.
 BELVANE_WEB_PACKAGES=(emscripten nodejs)
 BELVANE_WEB_TEST_PACKAGES=(chromium)
