@@ -154,8 +154,6 @@ def fastchess_threads_syzygy(args, out, folder):
     openings = sum(1 for line in Path(args.openings).read_text().splitlines() if line.strip())
     games = 2 * openings
     fastchess_log = out / "fastchess-threads-syzygy.log"
-    if fastchess_log.exists():
-        fastchess_log.unlink()
     run = Run("fastchess-threads-syzygy", [
         f"{args.peers}/fastchess",
         "-engine", f"cmd={args.engine}", f"dir={folder}", "name=Belvane-A",
@@ -180,6 +178,10 @@ def main():
     args = parser.parse_args()
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
+    # The tools add games to a PGN that exists: each stage starts afresh.
+    for stale in out.iterdir():
+        if stale.is_file():
+            stale.unlink()
     if os.cpu_count() > len(MATCH_CORES):
         os.sched_setaffinity(0, MATCH_CORES)
     passed = True
