@@ -43,13 +43,17 @@ export async function startBrowser(serveOptions) {
   };
 }
 
-// A fresh page with the engine ready; errors on the page fail the test.
-export async function openPage(browser, size = { width: 1280, height: 800 }) {
+// A fresh page with the engine ready, and nothing kept from an earlier
+// test's visit (the tests share one browser profile); errors on the page
+// fail the test. address: what follows the site's address.
+export async function openPage(browser, size = { width: 1280, height: 800 }, address = '') {
   const page = await browser.context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewportSize(size);
-  await page.goto(browser.url);
+  await page.goto(`${browser.url}no-page-here`);
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(browser.url + address);
   await page.waitForSelector('body[data-engine=ready]', { timeout: ENGINE_WAIT_MS });
   return page;
 }
@@ -70,16 +74,21 @@ export async function playMove(page, from, to) {
 }
 
 export function sanMoves(page) {
-  return page.$$eval('#moves .san', (spans) => spans.map((span) => span.textContent).filter((san) => san !== '…'));
+  return page.$$eval('#moves .move', (moves) => moves.map((move) => move.textContent));
 }
 
 export async function waitForMoveCount(page, count) {
-  await page.waitForFunction((n) => [...document.querySelectorAll('#moves .san')]
-    .filter((span) => span.textContent !== '…').length === n, count, { timeout: ENGINE_WAIT_MS });
+  await page.waitForFunction((n) => document.querySelectorAll('#moves .move').length === n, count,
+    { timeout: ENGINE_WAIT_MS });
+}
+
+export async function openDetails(page, title) {
+  const details = page.locator('details', { has: page.locator('summary', { hasText: title }) });
+  if (!(await details.evaluate((element) => element.open))) await details.locator('summary').click();
 }
 
 export async function setFen(page, fen) {
-  await page.locator('summary', { hasText: 'Position from FEN' }).click();
+  await openDetails(page, 'Position (FEN)');
   await page.fill('#fen', fen);
   await page.click('#set-fen');
 }

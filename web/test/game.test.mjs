@@ -12,24 +12,26 @@ function gameAfter(fen, moves) {
 
 test('each end of a game is announced with its result', () => {
   const cases = [
-    { fen: '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1', moves: ['a1a8'], result: '1-0', reason: 'Checkmate. White wins.' },
+    { fen: '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1', moves: ['a1a8'], result: '1-0', reason: 'Checkmate. White wins.',
+      kind: 'mate' },
     { fen: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1', moves: ['f2f3', 'e7e5', 'g2g4', 'd8h4'],
-      result: '0-1', reason: 'Checkmate. Black wins.' },
-    { fen: '7k/8/6Q1/8/8/8/8/K7 w - - 0 1', moves: ['g6f7'], result: '1/2-1/2', reason: 'Stalemate. The game is drawn.' },
+      result: '0-1', reason: 'Checkmate. Black wins.', kind: 'mate' },
+    { fen: '7k/8/6Q1/8/8/8/8/K7 w - - 0 1', moves: ['g6f7'], result: '1/2-1/2', reason: 'Stalemate. The game is drawn.',
+      kind: 'stalemate' },
     { fen: '7k/8/8/8/8/8/6n1/K6R b - - 0 1', moves: ['g2h4'], result: null },
     { fen: '7k/8/8/8/8/6p1/8/K6N w - - 0 1', moves: ['h1g3'], result: '1/2-1/2',
-      reason: 'Draw by insufficient material.' },
+      reason: 'Draw by insufficient material.', kind: 'rule' },
     { fen: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
       moves: ['g1f3', 'g8f6', 'f3g1', 'f6g8', 'g1f3', 'g8f6', 'f3g1', 'f6g8'], result: '1/2-1/2',
-      reason: 'Draw by threefold repetition.' },
+      reason: 'Draw by threefold repetition.', kind: 'rule' },
     { fen: '4k3/8/8/8/8/8/8/R3K3 w - - 99 80', moves: ['a1a2'], result: '1/2-1/2',
-      reason: 'Draw by the fifty-move rule.' },
+      reason: 'Draw by the fifty-move rule.', kind: 'rule' },
     { fen: '4k3/8/8/8/8/8/8/R3K3 w - - 98 80', moves: ['a1a2'], result: null },
   ];
-  for (const { fen, moves, result, reason } of cases) {
+  for (const { fen, moves, result, reason, kind } of cases) {
     const end = gameAfter(fen, moves).end();
     if (result === null) assert.equal(end, null, `${fen} ${moves}`);
-    else assert.deepEqual(end, { result, reason }, `${fen} ${moves}`);
+    else assert.deepEqual(end, { result, reason, kind }, `${fen} ${moves}`);
   }
 });
 

@@ -7,7 +7,7 @@ import { Chess } from 'chessops/chess';
 import { parsePgn, startingPosition } from 'chessops/pgn';
 import { parseSan } from 'chessops/san';
 import {
-  ENGINE_WAIT_MS, clickSquare, openPage, playMove, sanMoves, setFen, startBrowser, waitForMoveCount,
+  ENGINE_WAIT_MS, clickSquare, openDetails, openPage, playMove, sanMoves, setFen, startBrowser, waitForMoveCount,
 } from './browser.mjs';
 
 let browser;
@@ -117,7 +117,7 @@ test('the PGN export, copied and downloaded, holds the moves played', async () =
   await playMove(page, 'g1', 'f3');
   await waitForMoveCount(page, 4);
   const moves = await sanMoves(page);
-  await page.locator('summary', { hasText: 'PGN' }).click();
+  await openDetails(page, 'PGN');
   const pgn = await page.inputValue('#pgn');
   const [game] = parsePgn(pgn);
   assert.deepEqual([...game.moves.mainline()].map((node) => node.san), moves);
@@ -143,7 +143,7 @@ test('a bad FEN is refused with a clear message and the game is kept', async () 
       message: 'Invalid FEN: the side to move must be "w" or "b".' },
     { fen: '4k3/8/8/8/8/8/8/8 w - - 0 1', message: 'Impossible position: each side needs exactly one king.' },
   ];
-  await page.locator('summary', { hasText: 'Position from FEN' }).click();
+  await openDetails(page, 'Position (FEN)');
   for (const { fen, message } of cases) {
     await page.fill('#fen', fen);
     await page.click('#set-fen');
