@@ -17,6 +17,8 @@ import { fenFromAddress, loadState, saveState, showFenInAddress } from './storag
 const LEVEL_STEP = 50;
 const FULL_STRENGTH = 'full';
 const CLOCK_TICK_MS = 100;
+// How long the service worker may take to be ready before the page says it cannot run.
+const SERVICE_WORKER_WAIT_MS = 4000;
 // The depth of each search of "Evaluate every move", and of a draw offer's look.
 const EVALUATION_DEPTH = 10;
 // Belvane takes a draw when its own evaluation is no better than this.
@@ -831,20 +833,23 @@ const ISOLATION_HELP = 'The engine cannot start: this page needs cross-origin is
   + ' worker adds them (scripts/web serves it so).';
 
 // The service worker keeps the page for offline use and, on a host that
-// does not send the isolation headers, adds them (after one reload).
+// does not send the isolation headers, adds them (after one reload). When
+// it is not ready in time the page says what is wrong, and still reloads
+// once it is.
 async function isolated() {
   if (crossOriginIsolated) {
     navigator.serviceWorker?.register('sw.js').catch(() => {});
     return true;
   }
-  if (!navigator.serviceWorker) return false;
+  if (!navigator.serviceWorker || sessionStorage.getItem('isolation-reload')) return false;
   try {
     await navigator.serviceWorker.register('sw.js');
-    await navigator.serviceWorker.ready;
   } catch {
     return false;
   }
-  if (sessionStorage.getItem('isolation-reload')) return false;
+  const late = setTimeout(() => refuse(ISOLATION_HELP), SERVICE_WORKER_WAIT_MS);
+  await navigator.serviceWorker.ready;
+  clearTimeout(late);
   sessionStorage.setItem('isolation-reload', '1');
   location.reload();
   return new Promise(() => {});

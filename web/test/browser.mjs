@@ -1,6 +1,7 @@
 // Helpers of the browser tests: the built page served with its headers,
 // Debian's chromium driven headless by playwright-core, and the board
 // clicked square by square as a player would.
+import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -16,7 +17,8 @@ const FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-ru
 // Waits long enough for a search on a loaded machine; no test measures time.
 export const ENGINE_WAIT_MS = 60000;
 
-export async function startBrowser(serveOptions) {
+// serveOptions go to the site's server, contextOptions to playwright's browser.
+export async function startBrowser(serveOptions, contextOptions = {}) {
   const server = await serve(SITE, 0, serveOptions);
   const profile = mkdtempSync(join(tmpdir(), 'belvane-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -25,6 +27,7 @@ export async function startBrowser(serveOptions) {
     args: FLAGS,
     acceptDownloads: true,
     permissions: ['clipboard-read', 'clipboard-write'],
+    ...contextOptions,
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
@@ -91,4 +94,17 @@ export async function setFen(page, fen) {
   await openDetails(page, 'Position (FEN)');
   await page.fill('#fen', fen);
   await page.click('#set-fen');
+}
+
+// Types each move into the move box, as a player at the keyboard would,
+// and waits for it to be listed.
+export async function typeMoves(page, moves) {
+  for (const move of moves) {
+    const count = (await sanMoves(page)).length;
+    await page.fill('#move-text', move);
+    await page.press('#move-text', 'Enter');
+    await page.waitForFunction((n) => document.querySelectorAll('#moves .move').length > n
+      || document.querySelector('#move-message').textContent !== '', count);
+    assert.equal(await page.textContent('#move-message'), '', `${move} was refused`);
+  }
 }
