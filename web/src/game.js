@@ -248,7 +248,9 @@ export class Game {
   // The first game of a PGN text, its main line, or the reason it is refused.
   static fromPgn(text) {
     const [parsed] = parsePgn(text);
-    if (!parsed) return { error: 'No game found in the PGN.' };
+    if (!parsed || (!parsed.moves.children.length && !parsed.headers.has('FEN'))) {
+      return { error: 'No game found in the PGN.' };
+    }
     const start = startingPosition(parsed.headers);
     if (start.isErr) return { error: 'The PGN\'s starting position (its FEN) is not a position.' };
     const chess960 = /960|fischer/i.test(parsed.headers.get('Variant') ?? '');

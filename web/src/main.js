@@ -386,6 +386,13 @@ function recordEvaluation(position, info) {
   page.evaluations.set(key, { kind: info.score.kind, value: info.score.value * whiteView, depth: info.depth });
 }
 
+// A mate or a stalemate needs no search: the side to move is mated, or it is a draw.
+function recordFinalEvaluation(position) {
+  const score = position.isCheckmate() ? { kind: 'mate', value: position.turn === 'white' ? -1 : 1 }
+    : { kind: 'cp', value: 0 };
+  page.evaluations.set(positionKey(position), { ...score, depth: Infinity });
+}
+
 // In a game, the engine moves when it is its turn and the game goes on.
 async function engineTurn() {
   const position = page.game.position();
@@ -537,8 +544,11 @@ async function evaluateGame() {
   for (let ply = 0; ply < positions.length && page.evaluatingGame; ++ply) {
     const position = positions[ply];
     const known = page.evaluations.get(positionKey(position));
-    if ((known && known.depth >= EVALUATION_DEPTH) || page.game.end(ply)?.kind === 'mate') continue;
-    if (position.isStalemate()) continue;
+    if (known && known.depth >= EVALUATION_DEPTH) continue;
+    if (position.isEnd()) {
+      recordFinalEvaluation(position);
+      continue;
+    }
     button.textContent = `Evaluating ${ply + 1}/${positions.length} (stop)`;
     let last = null;
     const best = await engine.search([...searchOptions(), positionCommand(ply)], `go depth ${EVALUATION_DEPTH}`,
@@ -770,8 +780,13 @@ function connect() {
   $('lines').onchange = () => page.analysing && analyse();
   $('threads').onchange = () => page.analysing && analyse();
   $('set-fen').onclick = setPositionFromFen;
-  $('fen').onkeydown = (event) => event.key === 'Enter' && setPositionFromFen();
-  $('move-text').onkeydown = (event) => event.key === 'Enter' && playTypedMove();
+  // (A handler that returns false would cancel the key, Tab included.)
+  $('fen').onkeydown = (event) => {
+    if (event.key === 'Enter') setPositionFromFen();
+  };
+  $('move-text').onkeydown = (event) => {
+    if (event.key === 'Enter') playTypedMove();
+  };
   $('copy-fen').onclick = () => copyText($('current-fen').value, $('current-fen'), $('copy-fen'));
   $('copy-pgn').onclick = () => copyText($('pgn').value, $('pgn'), $('copy-pgn'));
   $('download-pgn').onclick = () => download('belvane.pgn', $('pgn').value);
@@ -780,7 +795,9 @@ function connect() {
   $('level').onchange = () => { showTimeNote(); save(); };
   $('time').onchange = () => { showTimeNote(); save(); };
   $('sound').onchange = () => { sounds.enabled = $('sound').checked; save(); };
-  $('promotion').onkeydown = (event) => event.key === 'Escape' && cancelPromotion();
+  $('promotion').onkeydown = (event) => {
+    if (event.key === 'Escape') cancelPromotion();
+  };
   document.addEventListener('keydown', navigationKey);
   addEventListener('hashchange', () => {
     openAddress();

@@ -100,11 +100,10 @@ export async function setFen(page, fen) {
 // and waits for it to be listed.
 export async function typeMoves(page, moves) {
   for (const move of moves) {
-    const count = (await sanMoves(page)).length;
     await page.fill('#move-text', move);
     await page.press('#move-text', 'Enter');
-    await page.waitForFunction((n) => document.querySelectorAll('#moves .move').length > n
-      || document.querySelector('#move-message').textContent !== '', count);
+    await page.waitForFunction(() => document.querySelector('#move-text').value === ''
+      || document.querySelector('#move-message').textContent !== '');
     assert.equal(await page.textContent('#move-message'), '', `${move} was refused`);
   }
 }
