@@ -58,15 +58,13 @@ void RefuseWord() {
 }
 
 void EndMoveRefusal() {
-    if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
+    if (nEngineMode == ENGINE_PONDERING) MoveNow();
     if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 void RefuseNonMove() {
     RefuseWord();
     if (nEngineMode == ENGINE_IDLE) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 // The opponent's move on the game: a draw it makes is announced, and a
@@ -80,7 +78,6 @@ void PlayOpponentMove(Move move) {
     AnnounceDraw();
     if (nEngineMode == ENGINE_PONDERING) PonderHitTest(move);
     if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 }  // namespace
@@ -95,19 +92,16 @@ void GreetOpponent() {
 void HandleNew() {
     NewGame(gamePosition);
     GreetOpponent();
-    nFischerInc = 0;
-    SetDepthLimit(0);
+    ResetClockForNewGame();
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");
-    bDeferredCommand = 0;
 }
 
 void HandleSetboard() {
     if (std::strlen(inputLine) <= SHORTEST_SETBOARD_LINE) {
         std::printf("Invalid command: %s\n", commandWord);
         ShowPrompt();
-        bDeferredCommand = 0;
         return;
     }
     const int result = SetUpGame(inputLine + std::strlen(commandWord) + 1);
@@ -116,17 +110,16 @@ void HandleSetboard() {
     if (result != SETUP_UNREACHABLE) nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished setboard\n");
-    bDeferredCommand = 0;
 }
 
-void HandleMove() {
+void HandleMove(int deferred) {
     LogPrintf("In move handling with %s\n", commandWord);
     // A word that is no move is refused at once, whatever the engine is doing.
     if (!IsMoveShaped(commandWord)) return RefuseNonMove();
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
-    if (Analyzing() && !bDeferredCommand) {
+    if (Analyzing() && !deferred) {
         nComputerSide = 0;
-        return DeferCommand(COMMAND_MOVE_NOW);
+        return DeferCommand(MoveNow);
     }
     LogPrintf("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
               nEngineMode.load(), nEngineCommand.load());
@@ -151,7 +144,6 @@ void HandleUndo() {
     if (nGameMove == 0) {
         std::printf("No moves to undo!\n");
         PromptUnlessAnalyzing();
-        bDeferredCommand = 0;
         return;
     }
     TakeBackMove();
@@ -159,7 +151,6 @@ void HandleUndo() {
     nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished undo\n");
-    bDeferredCommand = 0;
 }
 
 void HandleResult() {

@@ -4,7 +4,8 @@
 
 void HandleNew();
 void HandleSetboard();
-void HandleMove();
+// deferred: a search put the move off, and it is carried out now.
+void HandleMove(int deferred);
 void HandleUndo();
 void HandleResult();
 void HandlePerft();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/e2e/engine_session.h"
 
 namespace {
@@ -165,6 +166,7 @@ TEST(MoveTime, ReplacesTheClockUntilTheNextLevel) {
 struct ResignCase {
     const char* settings;
     const char* option;
+    const char* why;
 };
 
 class Resigning : public ::testing::TestWithParam<ResignCase> {};
@@ -188,8 +190,10 @@ TEST_P(Resigning, FourthLostMoveInARowResigns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, Resigning,
-                         ::testing::Values(ResignCase{"resign=600\n", "easy"},
-                                           ResignCase{"resign=0\n", "option Resign threshold=600"}));
+                         ::testing::Values(ResignCase{"resign=600\n", "easy", "threshold from the settings"},
+                                           ResignCase{"resign=0\n", "option Resign threshold=600",
+                                                      "threshold from the option"}),
+                         NamedBy<&ResignCase::why>());
 
 }  // namespace
 
