@@ -113,10 +113,22 @@ function render() {
   $('offer-draw').disabled = !playing();
   $('resign').disabled = !playing();
   document.body.classList.toggle('flipped', board.state.orientation === 'black');
+  keepBoardBounds();
   if (page.ready) {
     showFenInAddress(fenOf(position));
     save();
   }
+}
+
+// The bar and the clocks come and go beside the board and move it on the
+// page; chessground keeps the board's place from its last layout, so it
+// lays the board out again, or clicks would land on the wrong squares.
+let boardLayout = '';
+function keepBoardBounds() {
+  const layout = `${page.mode} ${$('clock-top').hidden}`;
+  if (layout === boardLayout) return;
+  boardLayout = layout;
+  board.redrawAll();
 }
 
 // Moves can be made on the position shown: in analysis always (the draw
@@ -225,8 +237,10 @@ function bestMoveArrow() {
 function renderGraph() {
   const scores = page.game.positions().map((position) => page.evaluations.get(positionKey(position)));
   const svg = $('graph');
-  svg.hidden = page.game.moves.length === 0 || !scores.some(Boolean);
-  if (!svg.hidden) drawGraph(svg, scores, page.ply, showPly);
+  // (An SVG element has no hidden property: its attribute it is.)
+  const hidden = page.game.moves.length === 0 || !scores.some(Boolean);
+  svg.toggleAttribute('hidden', hidden);
+  if (!hidden) drawGraph(svg, scores, page.ply, showPly);
 }
 
 function renderClocks() {
@@ -568,12 +582,7 @@ async function evaluateGame() {
 
 function setMode(mode) {
   if (page.mode === mode) return;
-  page.mode = mode;
-  $('tab-play').classList.toggle('active', mode === 'play');
-  $('tab-analysis').classList.toggle('active', mode === 'analysis');
-  $('play-panel').hidden = mode !== 'play';
-  $('analysis-panel').hidden = mode !== 'analysis';
-  document.body.classList.toggle('analysis', mode === 'analysis');
+  setModeQuietly(mode);
   stopAnalysis();
   changed();
   // A timed game left for analysis goes on untimed.
@@ -740,6 +749,7 @@ function restore() {
   return Boolean(game);
 }
 
+// The mode's tab and panel, without a word to the engine.
 function setModeQuietly(mode) {
   page.mode = mode;
   $('tab-play').classList.toggle('active', mode === 'play');

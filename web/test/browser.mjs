@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
 
@@ -46,6 +47,17 @@ export async function startBrowser(serveOptions, contextOptions = {}) {
   };
 }
 
+// One browser for the tests of a file: started before the first, closed
+// after the last (shared.browser).
+export function sharedBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.browser = await startBrowser();
+  });
+  after(() => shared.browser.close());
+  return shared;
+}
+
 // A fresh page with the engine ready, and nothing kept from an earlier
 // test's visit (the tests share one browser profile); errors on the page
 // fail the test. address: what follows the site's address.
@@ -62,6 +74,7 @@ export async function openPage(browser, size = { width: 1280, height: 800 }, add
 }
 
 export async function clickSquare(page, square) {
+  await page.locator('#board').scrollIntoViewIfNeeded();
   const box = await page.locator('#board cg-board').boundingBox();
   const white = await page.locator('#board.orientation-white').count() > 0;
   const file = square.charCodeAt(0) - 97;
@@ -106,4 +119,11 @@ export async function typeMoves(page, moves) {
       || document.querySelector('#move-message').textContent !== '');
     assert.equal(await page.textContent('#move-message'), '', `${move} was refused`);
   }
+}
+
+// Waits for analysis lines of at least depth.
+export async function waitForDepth(page, depth) {
+  await page.waitForFunction((least) => document.querySelectorAll('#analysis-lines li').length > 0
+    && Number(/^Depth (\d+)/.exec(document.querySelector('#analysis-info').textContent)?.[1]) >= least, depth,
+  { timeout: ENGINE_WAIT_MS });
 }

@@ -3,18 +3,13 @@
 // rule, move numbers, new games, the time of a level, phone widths, the
 // bar, a host without isolation and what survives a reload.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  ENGINE_WAIT_MS, openDetails, openPage, playMove, sanMoves, setFen, startBrowser, typeMoves, waitForMoveCount,
+  ENGINE_WAIT_MS, openPage, playMove, sanMoves, setFen, sharedBrowser, startBrowser, typeMoves, waitForDepth,
+  waitForMoveCount,
 } from './browser.mjs';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const shared = sharedBrowser();
 
 const PROMOTION_FEN = '8/1P6/8/8/8/6k1/8/K7 w - - 0 1';
 
@@ -28,10 +23,8 @@ async function analysisLines(page) {
   return page.$$eval('#analysis-lines .pv', (lines) => lines.map((line) => line.textContent));
 }
 
-async function waitForLines(page) {
-  await page.waitForFunction(() => document.querySelectorAll('#analysis-lines li').length > 0
-    && Number(/^Depth (\d+)/.exec(document.querySelector('#analysis-info').textContent)?.[1]) >= 3, null,
-  { timeout: ENGINE_WAIT_MS });
+function waitForLines(page) {
+  return waitForDepth(page, 3);
 }
 
 function fillShare(page) {
@@ -39,7 +32,7 @@ function fillShare(page) {
 }
 
 test('the promotion dialog closes with its game, and cancels', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   const cases = [
     { name: 'New game', act: () => page.click('#new-game'), fen: /^rnbqkbnr\/pppppppp\// },
     { name: 'Take back', act: () => page.click('#takeback'), fen: /^8\/1P6\// },
@@ -65,7 +58,7 @@ test('the promotion dialog closes with its game, and cancels', async () => {
 });
 
 test('the analysis shown always belongs to the position on the board', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.click('#tab-analysis');
   await page.click('#analyse');
   await waitForLines(page);
@@ -97,7 +90,7 @@ test('the analysis shown always belongs to the position on the board', async () 
 });
 
 test('in analysis the draw rules inform and the moves and the analysis go on', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.click('#tab-analysis');
   const cases = [
     { rule: 'threefold repetition', fen: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
@@ -119,7 +112,7 @@ test('in analysis the draw rules inform and the moves and the analysis go on', a
 });
 
 test('the move list counts from the move number of the FEN', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.click('#tab-analysis');
   const cases = [
     { fen: '4k3/8/8/8/8/8/8/R3K3 b - - 0 30', move: 'Kd7', list: ['30.', '…', 'Kd7'], pgn: /30\.\.\. Kd7/ },
@@ -135,7 +128,7 @@ test('the move list counts from the move number of the FEN', async () => {
 });
 
 test('New game starts from the start position after a FEN, and the FEN shown can be copied', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await setFen(page, '4k3/8/8/8/8/8/8/R3K3 w Q - 0 1');
   await playMove(page, 'a1', 'a7');
   await waitForMoveCount(page, 2);
@@ -150,7 +143,7 @@ test('New game starts from the start position after a FEN, and the FEN shown can
 });
 
 test('the page says that strength levels choose their own time for a move', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   const cases = [
     { level: '1900', time: 'move:5000', note: true },
     { level: 'full', time: 'move:5000', note: false },
@@ -164,9 +157,9 @@ test('the page says that strength levels choose their own time for a move', asyn
   await page.close();
 });
 
-test('at phone widths nothing reaches past the screen, in play and in analysis', async () => {
+test('at phone widths nothing reaches past the screen, in play and in analysis, and clicks find their squares', async () => {
   for (const width of [390, 360]) {
-    const page = await openPage(browser, { width, height: 800 });
+    const page = await openPage(shared.browser, { width, height: 800 });
     for (const mode of ['#tab-play', '#tab-analysis']) {
       await page.click(mode);
       const sizes = await page.evaluate(() => {
@@ -179,12 +172,22 @@ test('at phone widths nothing reaches past the screen, in play and in analysis',
         assert.ok(reach <= sizes.screen, `${width} px ${mode}: ${part} reaches ${reach}`);
       }
     }
+    // The bar (in analysis) and the clocks (in a timed game) move the board:
+    // clicks still find their squares.
+    await playMove(page, 'e2', 'e4');
+    await waitForMoveCount(page, 1);
+    await page.click('#tab-play');
+    await page.selectOption('#time', 'clock:300+0');
+    await page.click('#new-game');
+    await playMove(page, 'd2', 'd4');
+    await waitForMoveCount(page, 2);
+    assert.equal((await sanMoves(page))[0], 'd4');
     await page.close();
   }
 });
 
 test('the evaluation bar turns with the board', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.click('#tab-analysis');
   await page.click('#analyse');
   await waitForLines(page);
@@ -220,7 +223,7 @@ test('without cross-origin isolation the page says what is wrong and offers no d
 });
 
 test('a reload keeps the game, the level and the time, and a link opens its position', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.selectOption('#level', '1200');
   await page.selectOption('#time', 'clock:300+0');
   await page.click('#new-game');
@@ -239,7 +242,7 @@ test('a reload keeps the game, the level and the time, and a link opens its posi
   await page.close();
 
   const link = '8/5k2/8/8/8/8/2K5/3R4 b - - 3 47';
-  const linked = await openPage(browser, undefined, `#${link.replaceAll(' ', '_')}`);
+  const linked = await openPage(shared.browser, undefined, `#${link.replaceAll(' ', '_')}`);
   assert.equal(await linked.inputValue('#current-fen'), link);
   assert.equal(await linked.locator('#analysis-panel').isVisible(), true);
   await linked.close();

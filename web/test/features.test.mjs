@@ -3,22 +3,16 @@
 // sounds, opening names, resigning and draw offers, the keyboard, threads
 // and Chess960.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { Chess } from 'chessops/chess';
 import { parseFen } from 'chessops/fen';
 import { parsePgn } from 'chessops/pgn';
 import {
-  ENGINE_WAIT_MS, clickSquare, openDetails, openPage, playMove, sanMoves, setFen, startBrowser, typeMoves,
-  waitForMoveCount,
+  ENGINE_WAIT_MS, clickSquare, openDetails, openPage, playMove, sanMoves, setFen, sharedBrowser, typeMoves,
+  waitForDepth, waitForMoveCount,
 } from './browser.mjs';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const shared = sharedBrowser();
 
 const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 const IMPORTED = `[Event "Casual"]
@@ -32,12 +26,6 @@ async function analysis(page) {
   const opened = await openPage(page);
   await opened.click('#tab-analysis');
   return opened;
-}
-
-async function waitForDepth(page, depth) {
-  await page.waitForFunction((least) => document.querySelectorAll('#analysis-lines li').length > 0
-    && Number(/^Depth (\d+)/.exec(document.querySelector('#analysis-info').textContent)?.[1]) >= least, depth,
-  { timeout: ENGINE_WAIT_MS });
 }
 
 function shownFen(page) {
@@ -55,7 +43,7 @@ async function importPgn(page, pgn) {
 }
 
 test('the moves are stepped through by click, keys and buttons, and analysis follows', async () => {
-  const page = await analysis(browser);
+  const page = await analysis(shared.browser);
   await typeMoves(page, ['e4', 'e5', 'Nf3']);
   const steps = [
     { act: () => page.click('#moves .move[data-ply="1"]'), ply: 1 },
@@ -90,7 +78,7 @@ test('the moves are stepped through by click, keys and buttons, and analysis fol
 });
 
 test('an imported PGN is stepped through, evaluated move by move, and its graph jumps to a move', async () => {
-  const page = await analysis(browser);
+  const page = await analysis(shared.browser);
   const cases = [
     { pgn: 'nothing here', error: 'No game found in the PGN.' },
     { pgn: '1. e4 e5 2. Ke3', error: 'The PGN\'s move Ke3 is not legal after 2 plies.' },
@@ -106,9 +94,11 @@ test('an imported PGN is stepped through, evaluated move by move, and its graph 
   await page.keyboard.press('ArrowDown');
   assert.equal(await page.textContent('#status'), 'Checkmate. White wins.');
 
+  assert.equal(await page.locator('#graph').isVisible(), false);
   await page.click('#evaluate-game');
   await page.waitForFunction(() => document.querySelector('#evaluate-game').textContent === 'Evaluate every move'
     && document.querySelector('#graph').dataset.points === '8', null, { timeout: ENGINE_WAIT_MS });
+  assert.equal(await page.locator('#graph').isVisible(), true);
   const graph = await page.locator('#graph').boundingBox();
   for (const [x, ply] of [[2, 0], [graph.width / 2, 4], [graph.width - 2, 7]]) {
     await page.mouse.click(graph.x + x, graph.y + graph.height / 2);
@@ -118,7 +108,7 @@ test('an imported PGN is stepped through, evaluated move by move, and its graph 
 });
 
 test('the analysis draws its best move as an arrow on the board', async () => {
-  const page = await analysis(browser);
+  const page = await analysis(shared.browser);
   await setFen(page, '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1');
   await page.click('#analyse');
   await waitForDepth(page, 3);
@@ -131,7 +121,7 @@ test('the analysis draws its best move as an arrow on the board', async () => {
 });
 
 test('a game on a clock: the player\'s time runs on the player\'s move, the engine plays on its own', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.selectOption('#time', 'clock:180+2');
   await page.click('#new-game');
   const clock = (id) => page.textContent(id);
@@ -158,14 +148,14 @@ test('a fallen flag ends the game, a draw when the other side cannot mate', asyn
       + ' The game is drawn.', result: '1/2-1/2' },
   ];
   for (const { fen, reason, result } of cases) {
-    const page = await openPage(browser);
+    const page = await openPage(shared.browser);
     // A game of the last visit, with White's clock nearly gone.
     await page.evaluate((start) => localStorage.setItem('belvane-page', JSON.stringify({
       game: { startFen: start, moves: [] }, ply: 0, mode: 'play', player: 'white',
       clock: { initialMs: 180000, incrementMs: 0, remaining: { white: 800, black: 180000 } },
       settings: { time: 'clock:180+0' },
     })), fen);
-    await page.goto(browser.url);
+    await page.goto(shared.browser.url);
     await page.waitForFunction((text) => document.querySelector('#status').textContent === text, reason,
       { timeout: ENGINE_WAIT_MS });
     assert.match(await page.inputValue('#pgn'), new RegExp(`\\[Result "${result.replace('/', '\\/')}"\\]`));
@@ -175,7 +165,7 @@ test('a fallen flag ends the game, a draw when the other side cannot mate', asyn
 });
 
 test('a premove made while the engine thinks is played on its reply', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.selectOption('#level', 'full');
   await page.selectOption('#time', 'move:2000');
   await page.click('#new-game');
@@ -183,7 +173,7 @@ test('a premove made while the engine thinks is played on its reply', async () =
   await waitForMoveCount(page, 1);
   await playMove(page, 'g1', 'f3');
   assert.equal((await sanMoves(page)).length, 1);
-  assert.equal(await page.locator('#board square.current-premove').count(), 2);
+  await page.waitForFunction(() => document.querySelectorAll('#board square.current-premove').length === 2);
   await waitForMoveCount(page, 4);
   const moves = await sanMoves(page);
   assert.equal(moves[2], 'Nf3');
@@ -192,7 +182,7 @@ test('a premove made while the engine thinks is played on its reply', async () =
 });
 
 test('moves, captures, checks and ends each have their sound', async () => {
-  const page = await analysis(browser);
+  const page = await analysis(shared.browser);
   await setFen(page, 'k7/8/8/3p4/4P3/8/8/4K2R w K - 0 1');
   const cases = [
     { move: 'exd5', sound: 'capture' },
@@ -219,7 +209,7 @@ test('moves, captures, checks and ends each have their sound', async () => {
 });
 
 test('the opening of the position shown is named, transpositions too', async () => {
-  const page = await analysis(browser);
+  const page = await analysis(shared.browser);
   await typeMoves(page, ['e4', 'c5', 'Nf3', 'd6', 'd4', 'cxd4', 'Nxd4', 'Nf6', 'Nc3', 'a6']);
   assert.equal(await page.textContent('#opening'), 'B90 Sicilian: Najdorf');
   await page.click('#moves .move[data-ply="1"]');
@@ -234,7 +224,7 @@ test('the opening of the position shown is named, transpositions too', async () 
 });
 
 test('resigning and offering a draw end the game as the engine judges', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.click('#resign');
   assert.equal(await page.textContent('#status'), 'You resigned. Black wins.');
   assert.match(await page.inputValue('#pgn'), /\[Result "0-1"\]/);
@@ -254,7 +244,7 @@ test('resigning and offering a draw end the game as the engine judges', async ()
 });
 
 test('moves are typed in SAN or coordinates, and every control is reached with the Tab key', async () => {
-  const page = await analysis(browser);
+  const page = await analysis(shared.browser);
   await typeMoves(page, ['e2e4', 'e5', 'Ng1f3', 'Nc6', 'Bc4', 'd7d6']);
   assert.deepEqual(await sanMoves(page), ['e4', 'e5', 'Nf3', 'Nc6', 'Bc4', 'd6']);
   for (const typed of ['Ke3', 'e9e4', 'xyz', '']) {
@@ -284,7 +274,7 @@ test('moves are typed in SAN or coordinates, and every control is reached with t
 });
 
 test('full strength and analysis offer the browser\'s cores but one', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
   const threads = await page.$$eval('#threads option', (options) => options.map((option) => option.value));
   assert.equal(threads.length, Math.max(1, cores - 1));
@@ -293,7 +283,7 @@ test('full strength and analysis offer the browser\'s cores but one', async () =
 });
 
 test('a Chess960 game by number or at random, and Chess960 castling in analysis', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.selectOption('#start', 'chess960-number');
   await page.fill('#start-number', '0');
   await page.click('#new-game');
