@@ -833,6 +833,8 @@ async function start() {
   page.ready = true;
   $('engine-state').textContent = 'Engine ready';
   document.body.dataset.engine = 'ready';
+  // Whether Chess960 castling reaches the engine (see positionCommand).
+  document.body.dataset.chess960 = engine.options.has('UCI_Chess960') ? 'engine' : 'page';
   if (restored || page.mode === 'analysis') {
     changed();
     refresh();

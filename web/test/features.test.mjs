@@ -290,7 +290,8 @@ test('a Chess960 game by number or at random, and Chess960 castling in analysis'
   assert.equal(await shownFen(page), 'bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1');
   await playMove(page, 'g2', 'g3');
   await waitForMoveCount(page, 2);
-  assert.equal(await page.locator('#chess960-note').isVisible(), true);
+  const engineCastles = await page.getAttribute('body', 'data-chess960') === 'engine';
+  assert.equal(await page.locator('#chess960-note').isVisible(), !engineCastles);
   const [game] = parsePgn(await page.inputValue('#pgn'));
   assert.equal(game.headers.get('Variant'), 'Chess960');
   assert.equal(game.headers.get('FEN'), 'bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1');
@@ -312,5 +313,14 @@ test('a Chess960 game by number or at random, and Chess960 castling in analysis'
   assert.match(await shownFen(page), /^rk2r3\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/2KRR3 b kq /);
   await page.click('#analyse');
   await waitForDepth(page, 3);
+
+  // Castling mates here: the engine finds it when it knows Chess960 castling,
+  // and without it never shows a castling it could not play.
+  await setFen(page, '4rkr1/4p1p1/8/8/8/8/8/5K1R w K - 0 1');
+  await waitForDepth(page, 3);
+  const [best] = await page.$$eval('#analysis-lines li', (lines) => lines.map((line) => line.textContent));
+  if (engineCastles) assert.equal(best, '#1 1. O-O#');
+  else assert.doesNotMatch(best, /O-O/);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
