@@ -44,14 +44,11 @@ const page = {
   evaluatingGame: false,
   ready: false,
   freshGame: true, // the engine hears "ucinewgame" before its next search
-  maxThreads: 1,
 };
 
 const board = Chessground($('board'), {
   movable: { free: false, showDests: true, events: { after: onBoardMove } },
-  premovable: { enabled: true, events: {} },
   animation: { duration: 150 },
-  drawable: { enabled: true },
 });
 
 // ---- State of the game
@@ -407,6 +404,16 @@ function recordFinalEvaluation(position) {
   page.evaluations.set(positionKey(position), { ...score, depth: Infinity });
 }
 
+// A search that keeps its last principal line: { best, last } (best null
+// when a later search or a stop came first, last null when no line came).
+async function searchLine(commands, go) {
+  let last = null;
+  const best = await engine.search(commands, go, (info) => {
+    if (info.multipv === 1) last = info;
+  });
+  return { best, last };
+}
+
 // In a game, the engine moves when it is its turn and the game goes on.
 async function engineTurn() {
   const position = page.game.position();
@@ -419,10 +426,7 @@ async function engineTurn() {
   const control = timeControl();
   const go = page.clock ? page.clock.goCommand(performance.now()) : `go movetime ${control.movetime}`;
   const version = page.version;
-  let last = null;
-  const best = await engine.search(commands, go, (info) => {
-    if (info.multipv === 1) last = info;
-  });
+  const { best, last } = await searchLine(commands, go);
   if (!best || version !== page.version || !playing()) return;
   if (last) recordEvaluation(position, last);
   if (page.drawOffer && answerDrawOffer(last && last.score)) return;
@@ -456,11 +460,12 @@ async function offerDraw() {
   // On the player's turn: a short look at the position, from the engine's side.
   $('offer-message').textContent = 'Belvane thinks about your offer…';
   const version = page.version;
-  let last = null;
-  const best = await engine.search([...searchOptions(), positionCommand()], `go depth ${EVALUATION_DEPTH}`, (info) => {
-    if (info.multipv === 1) last = info;
-  });
-  if (!best || version !== page.version || !playing()) return;
+  const { best, last } = await searchLine([...searchOptions(), positionCommand()], `go depth ${EVALUATION_DEPTH}`);
+  if (!best || version !== page.version || !playing()) {
+    // The game moved on: the offer lapses with it.
+    if (version !== page.version) $('offer-message').textContent = '';
+    return;
+  }
   if (last) recordEvaluation(position, last);
   const score = last && { kind: last.score.kind, value: -last.score.value };
   answerDrawOffer(score);
@@ -564,11 +569,7 @@ async function evaluateGame() {
       continue;
     }
     button.textContent = `Evaluating ${ply + 1}/${positions.length} (stop)`;
-    let last = null;
-    const best = await engine.search([...searchOptions(), positionCommand(ply)], `go depth ${EVALUATION_DEPTH}`,
-      (info) => {
-        if (info.multipv === 1) last = info;
-      });
+    const { best, last } = await searchLine([...searchOptions(), positionCommand(ply)], `go depth ${EVALUATION_DEPTH}`);
     if (!best) break;
     if (last) recordEvaluation(position, last);
     renderGraph();
@@ -688,7 +689,6 @@ function fillLevels(option) {
 }
 
 function fillThreads(max) {
-  page.maxThreads = max;
   const counts = Array.from({ length: max }, (_, index) => String(index + 1));
   $('threads').replaceChildren(...counts.map((count) => new Option(count, count)));
   $('threads').value = String(max);
