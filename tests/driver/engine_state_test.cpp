@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,9 @@ struct StartCase {
     int command;
     int modeAfter;
 };
+
+// A case shows its name in test listings.
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class SearchStart : public EngineState, public ::testing::WithParamInterface<StartCase> {};
 

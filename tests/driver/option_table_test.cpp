@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct ReadCase {
     int read;   // 1 when the text is a value
     int value;  // the value read
 };
+
+// A case shows its name in test listings.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class OptionReading : public ::testing::TestWithParam<ReadCase> {};
 

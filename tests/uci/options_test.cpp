@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "driver/engine_state.h"
@@ -19,6 +20,9 @@ struct SetCase {
     int value;    // the setting afterwards
     bool taken;   // false: refused with a note, the setting as it was
 };
+
+// A case shows its name in test listings.
+void PrintTo(const SetCase& c, std::ostream* out) { *out << c.name; }
 
 class SetOption : public ::testing::TestWithParam<SetCase> {
 protected:
