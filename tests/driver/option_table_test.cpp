@@ -6,12 +6,12 @@
 
 #include <climits>
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "driver/options.h"
 #include "search/control.h"
+#include "tests/case_names.h"
 #include "tests/driver/scoped_working_folder.h"
 
 namespace {
@@ -60,9 +60,6 @@ struct ReadCase {
     int value;  // the value read
 };
 
-// A case shows its name in test listings.
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
-
 class OptionReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(OptionReading, ReadsWholeNumbersOnly) {
@@ -84,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"SpinWithWords", DIALECT_UCI, "MultiPV", "3 lines", 0, 0},
                       ReadCase{"SpinEmpty", DIALECT_UCI, "MultiPV", "", 0, 0},
                       ReadCase{"SpinBeyondInt", DIALECT_XBOARD, "Elo", "99999999999", 0, 0}),
-    [](const ::testing::TestParamInfo<ReadCase>& testInfo) { return std::string(testInfo.param.name); });
+    NamedBy<&ReadCase::name>());
 
 // Options set while a search runs are taken at once and applied after it;
 // so the table's largest hash and every thread the machine allows are

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/case_names.h"
 #include "tests/e2e/engine_session.h"
 
 namespace {
@@ -89,6 +90,7 @@ TEST(Startup, LogStartsWithTheSettingsAndTheTableSize) {
 }
 
 struct SettingsCase {
+    const char* why;
     const char* settings;
     const char* firstLine;
 };
@@ -103,22 +105,31 @@ TEST_P(Settings, AreReadAsTheLogShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Settings,
-    ::testing::Values(
-        SettingsCase{"hashsize=100\n", "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=64\n", "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=5\n", "log=1, kibitz=0, resign=0, hashsize=131072, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=3\n", "log=1, kibitz=0, resign=0, hashsize=65536, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=0\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=4096\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=-7\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"KIBITZ=1\nresign= 600x\n", "log=1, kibitz=1, resign=600, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"kibitz=yes\nresign=400\nresign=700\n",
-                     "log=1, kibitz=0, resign=700, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"egtbfolder=/srv/egtb files\negtbcompressiontype=2\n",
-                     "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=2, egtbfolder=/srv/egtb\n"},
-        SettingsCase{"egtbfolder=/a;/b\r\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=/a;/b\n"},
-        SettingsCase{"# comment\n logfile=0\nunknown=3\n",
-                     "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"}));
+    ::testing::Values(SettingsCase{"hash 100 rounds down to 64", "hashsize=100\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 64", "hashsize=64\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 5 rounds down to 4", "hashsize=5\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=131072, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 3 rounds down to 2", "hashsize=3\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=65536, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 0 keeps the default", "hashsize=0\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 4096 keeps the default", "hashsize=4096\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"negative hash keeps the default", "hashsize=-7\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"keys ignore case and numbers end at a letter", "KIBITZ=1\nresign= 600x\n",
+                                   "log=1, kibitz=1, resign=600, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"a later line wins", "kibitz=yes\nresign=400\nresign=700\n",
+                                   "log=1, kibitz=0, resign=700, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"a folder ends at a blank", "egtbfolder=/srv/egtb files\negtbcompressiontype=2\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=2, egtbfolder=/srv/egtb\n"},
+                      SettingsCase{"a carriage return is no part of the folder", "egtbfolder=/a;/b\r\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=/a;/b\n"},
+                      SettingsCase{"other lines are ignored", "# comment\n logfile=0\nunknown=3\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"}),
+    NamedBy<&SettingsCase::why>());
 
 TEST(Startup, LoggingIsOnOnlyForAOne) {
     EngineSession session("logfile=yes\n");

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/e2e/engine_session.h"
 
 namespace {
@@ -171,9 +171,6 @@ struct StopRuleCase {
     const char* move;
 };
 
-// A case shows its name in test listings.
-void PrintTo(const StopRuleCase& c, std::ostream* out) { *out << c.name; }
-
 class StopRules : public ::testing::TestWithParam<StopRuleCase> {};
 
 // On a clock of minutes the rules end the search: a single legal move after
@@ -199,11 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopRuleCase{"SingleMove", "false", "k7/8/8/8/8/8/qq6/7K w - - 0 1", 1, "h1g1"},
                       StopRuleCase{"SingleMovePondering", "true", "k7/8/8/8/8/8/qq6/7K w - - 0 1", 5, "h1g1"},
                       StopRuleCase{"MateFoundTwice", "false", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 6, "a1a8"}),
-    [](const ::testing::TestParamInfo<StopRuleCase>& testInfo) { return std::string(testInfo.param.name); });
+    NamedBy<&StopRuleCase::name>());
 
 struct ResignCase {
     const char* settings;
     const char* option;
+    const char* why;
 };
 
 class Resigning : public ::testing::TestWithParam<ResignCase> {};
@@ -227,8 +225,10 @@ TEST_P(Resigning, FourthLostMoveInARowResigns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, Resigning,
-                         ::testing::Values(ResignCase{"resign=600\n", "easy"},
-                                           ResignCase{"resign=0\n", "option Resign threshold=600"}));
+                         ::testing::Values(ResignCase{"resign=600\n", "easy", "threshold from the settings"},
+                                           ResignCase{"resign=0\n", "option Resign threshold=600",
+                                                      "threshold from the option"}),
+                         NamedBy<&ResignCase::why>());
 
 }  // namespace
 

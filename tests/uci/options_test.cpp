@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "driver/engine_state.h"
 #include "driver/options.h"
+#include "tests/case_names.h"
 #include "uci/input.h"
 
 namespace {
@@ -20,9 +20,6 @@ struct SetCase {
     int value;    // the setting afterwards
     bool taken;   // false: refused with a note, the setting as it was
 };
-
-// A case shows its name in test listings.
-void PrintTo(const SetCase& c, std::ostream* out) { *out << c.name; }
 
 class SetOption : public ::testing::TestWithParam<SetCase> {
 protected:
@@ -51,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"CheckNumber", "setoption name Ponder value 1\n", &bPonder, 0, false},
                       SetCase{"SpinAnyCase", "setoption name multipv value 3\n", &multiPv, 3, true},
                       SetCase{"SpinWord", "setoption name MultiPV value three\n", &multiPv, 0, false}),
-    [](const ::testing::TestParamInfo<SetCase>& testInfo) { return std::string(testInfo.param.name); });
+    NamedBy<&SetCase::name>());
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "driver/clock.h"
 #include "driver/engine_state.h"
@@ -10,6 +11,7 @@
 #include "xboard/input.h"
 #include "platform/platform.h"
 #include "search/search.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -24,6 +26,16 @@ struct BudgetCase {
 };
 
 class Budget : public ::testing::TestWithParam<BudgetCase> {};
+
+// A case's name from its commands and move: level_0_5_minus3000000_time_6000_move_0.
+std::string BudgetName(const ::testing::TestParamInfo<BudgetCase>& info) {
+    const BudgetCase& c = info.param;
+    std::string text;
+    for (const char letter : std::string(c.level) + " " + c.time) {
+        text += letter == '-' ? " minus" : std::string(1, letter);
+    }
+    return CaseName(text + " move " + std::to_string(c.gameMove));
+}
 
 TEST_P(Budget, FollowsTheClock) {
     const BudgetCase& c = GetParam();
@@ -57,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Budget,
                                            BudgetCase{"level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
                                            BudgetCase{"level 0 5 3000000", "time 6000", 0, INT_MAX, 0x7FFF},
                                            BudgetCase{"level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
-                                           BudgetCase{"level -2147483648 5", "time 6000", 3, 0, 0x1FF}));
+                                           BudgetCase{"level -2147483648 5", "time 6000", 3, 0, 0x1FF}),
+                         BudgetName);
 
 TEST(Level, IncrementIsNinetyPercentInMillisecondsAndAMissingOneIsNone) {
     Command("level 40 5 12");
