@@ -1,5 +1,6 @@
 // Belvane: start-up, and the first command's choice of dialect.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     if (status != START_ENGINE) return status;
     if (!StartUp()) {
         std::printf("Unable to allocate hash table...exiting\n");
-        return 0;
+        return EXIT_FAILURE;
     }
     SetupConsole();
     InstallSearchPoll();

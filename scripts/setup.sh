@@ -7,8 +7,9 @@ BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzm
 # The testers' tools stage (tests/peers/run): cutechess-cli's Qt library and
 # Fairy-Max, the xboard opponent.
 BELVANE_PEER_PACKAGES=(libqt6core6 fairymax)
-# The browser build (scripts/web): emscripten, node and npm; chromium for its tests.
-BELVANE_WEB_PACKAGES=(emscripten nodejs)
+# The browser build (scripts/web): emscripten, node and npm, pgn-extract for the opening
+# names (its eco.pgn); chromium for its tests.
+BELVANE_WEB_PACKAGES=(emscripten nodejs pgn-extract)
 BELVANE_WEB_TEST_PACKAGES=(chromium)
 
 # Installs BELVANE_PACKAGES and any packages named as arguments.
