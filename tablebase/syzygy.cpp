@@ -230,7 +230,10 @@ void SetUpWdlTables(const std::string& folder) {
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name.size() > 5 && name.ends_with(".rtbw")) ProbeTableOnce(std::string_view(name).substr(0, name.size() - 5));
+        const std::string_view suffix = ".rtbw";
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            ProbeTableOnce(std::string_view(name).substr(0, name.size() - suffix.size()));
+        }
     }
 }
 

@@ -123,15 +123,15 @@ TEST(SyzygySettings, AMissingEgtpathFolderIsLoggedAndChangesNothing) {
     SKIP_WITHOUT_SYZYGY_TABLES();
     EngineSession session("logfile=1\n");
     session.Start();
-    for (const std::string& line : {std::string("xboard"), "egtpath syzygy " + TABLES, std::string("egtpath syzygy /EGT/Syzygy"),
-                                    std::string("quit")}) {
+    for (const std::string& line : {std::string("xboard"), "egtpath syzygy " + TABLES,
+                                    std::string("egtpath syzygy /EGT/Syzygy"), std::string("quit")}) {
         session.Send(line);
     }
     ASSERT_EQ(session.WaitForExit(), 0);
     EXPECT_EQ(session.output().find("Error"), std::string::npos) << session.output();
     const std::string log = session.LogText();
-    EXPECT_NE(log.find("< egtpath syzygy /EGT/Syzygy: no such folder, the tables stay as they were\n"), std::string::npos)
-        << log;
+    const char logged[] = "< egtpath syzygy /EGT/Syzygy: no such folder, the tables stay as they were\n";
+    EXPECT_NE(log.find(logged), std::string::npos) << log;
     const size_t found = log.find("Syzygy tables found: ");
     ASSERT_NE(found, std::string::npos) << log;
     EXPECT_EQ(log.find("Syzygy tables", found + 1), std::string::npos) << "the tables are not restarted: " << log;
