@@ -98,7 +98,8 @@ void ReadSettings() {
 void* AllocateTables() {
     if (logfile) {
         const size_t bytes = sizeof(HashSlot) * static_cast<uint32_t>(hashsize);
-        LogPrintf("allocating hash table of %ld (%dMB) size\n", static_cast<long>(bytes), static_cast<int>(bytes >> 20));
+        LogPrintf("allocating hash table of %lld (%dMB) size\n", static_cast<long long>(bytes),
+                  static_cast<int>(bytes >> 20));
     }
     return AllocateHashTables();
 }

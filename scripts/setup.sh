@@ -7,6 +7,10 @@ BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzm
 # The browser build (scripts/web): emscripten, node and npm; chromium for its tests.
 BELVANE_WEB_PACKAGES=(emscripten nodejs)
 BELVANE_WEB_TEST_PACKAGES=(chromium)
+# The Windows build (scripts/windows): MinGW-w64, zlib for it, and dpkg-source
+# for the source packages it builds; wine for its tests.
+BELVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
+BELVANE_WINDOWS_TEST_PACKAGES=(wine64 wine)
 
 # Installs BELVANE_PACKAGES and any packages named as arguments.
 install_missing_packages() {

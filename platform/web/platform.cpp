@@ -51,8 +51,6 @@ uint32_t ProcessMilliseconds() { return static_cast<uint32_t>(static_cast<uint64
 // The module's file system is in memory and the engine keeps no log there.
 void MakeDirectory(const char*) {}
 
-void MakeDirectories(const char*) {}
-
 int FileReadable(const char* path) { return S_ISREG(StatMode(path)) ? 1 : 0; }
 
 // A page has no home folder: settings come from the module's data folder.
@@ -62,6 +60,12 @@ int UserConfigFolder(char folder[PATH_SIZE]) {
 }
 
 int IsDirectory(const char* path) { return S_ISDIR(StatMode(path)) ? 1 : 0; }
+
+const char* InstalledDataFolder(const char* built) { return built; }
+
+const char* InstalledAdminFolder(const char* built) { return built; }
+
+size_t FolderListItemLength(const char* list) { return std::strcspn(list, ":"); }
 
 void IgnoreInterrupt() {}
 
