@@ -114,7 +114,7 @@ void OpenLog() {
         return;
     }
     // Each line goes to the file as it is written: a kill loses nothing.
-    std::setvbuf(logFile, nullptr, _IOLBF, 0);
+    MakeLineBuffered(logFile);
     LogPrintf("log=%d, kibitz=%d, resign=%d, hashsize=%d, egtbcomp=%d, egtbfolder=%s\n", logfile, kibitz, resign,
               hashsize, egtbcompressiontype, egtbfolder);
 }

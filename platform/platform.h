@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ const char* InstalledAdminFolder(const char* built);
 
 // The length of the first folder of a list of Syzygy folders. On Linux they
 // are separated by ":"; on Windows by ";", or by a ":" that is not a drive
-// letter's (the "C:" that starts a folder, also after "\\?\"), so that both
+// letter's (the "C:" that starts a folder), so that both
 // "C:\tb\syzygy;D:\more" and "C:\tb\syzygy:D:\more" name two folders.
 size_t FolderListItemLength(const char* list);
 // The folders of such a list, in order, without empty pieces.
@@ -78,6 +79,9 @@ void RemoveFileView(const std::string& folder);
 
 void IgnoreInterrupt();
 void MakeOutputUnbuffered();
+// Each line written to file reaches the file at once: line buffering, or no
+// buffering on Windows, whose C library has no line buffering.
+void MakeLineBuffered(FILE* file);
 int StdinIsTerminal();
 // The longest line piece the readers below take.
 constexpr int STDIN_PIECE_LIMIT = 32767;

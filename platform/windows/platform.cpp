@@ -49,12 +49,11 @@ const char* SharedSettingsFolder() {
     return length < PATH_SIZE ? folder : nullptr;
 }
 
-constexpr char LONG_PATH_PREFIX[] = "\\\\?\\";
-
-// Line ends go out as the Linux build writes them, "\n", which every front
-// end takes, from the banner on (which comes before MakeOutputUnbuffered).
-// The program is linked with MinGW's binmode.o, so its files are binary too.
-const bool binaryStandardOutput = [] {
+// Files and standard output are binary, so that lines end as the Linux
+// build ends them, in "\n", which every front end and editor takes: from
+// the banner on, which comes before MakeOutputUnbuffered, and in the log.
+const bool binaryFiles = [] {
+    _fmode = _O_BINARY;
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     return true;
@@ -121,11 +120,8 @@ const char* InstalledAdminFolder(const char* built) {
 }
 
 size_t FolderListItemLength(const char* list) {
-    size_t start = std::strncmp(list, LONG_PATH_PREFIX, std::strlen(LONG_PATH_PREFIX)) == 0
-                       ? std::strlen(LONG_PATH_PREFIX)
-                       : 0;
-    if (std::isalpha(static_cast<unsigned char>(list[start])) && list[start + 1] == ':') start += 2;
-    return start + std::strcspn(list + start, ";:");
+    const size_t drive = std::isalpha(static_cast<unsigned char>(list[0])) && list[1] == ':' ? 2 : 0;
+    return drive + std::strcspn(list + drive, ";:");
 }
 
 // Ctrl-C neither as a signal nor as a console event ends the engine.
@@ -135,6 +131,8 @@ void IgnoreInterrupt() {
 }
 
 void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+void MakeLineBuffered(FILE* file) { std::setvbuf(file, nullptr, _IONBF, 0); }
 
 int StdinIsTerminal() {
     DWORD mode;
