@@ -143,20 +143,25 @@ TEST(SyzygySettings, AMissingIniFolderOpensNothing) {
     EXPECT_EQ(session.LogText().find("Syzygy tables found"), std::string::npos) << session.LogText();
 }
 
-// Folder lists of the Windows engine: ";" between folders, a ":" after a
-// drive letter kept; a missing folder in the list is refused as on Linux.
-TEST(SyzygySettings, WindowsListsKeepTheirDriveLetters) {
-    if (!WindowsEngine()) GTEST_SKIP() << "the folder lists of the Windows engine";
+// Folder lists by the system's rule: on Windows ";" separates folders too,
+// and the ":" after a drive letter is kept; on Linux a ";" is part of a
+// folder's name. A missing folder in the list is refused.
+TEST(SyzygySettings, ListsAreSplitByTheSystemsRule) {
     SKIP_WITHOUT_TABLES();
     const std::string tables = EnginePath(std::filesystem::canonical(TABLES).string());
-    for (const std::string& list : {tables + ";" + tables, tables + ":" + tables, ";" + tables + ";"}) {
+    const std::string missing = tables + ":" + EnginePath("/no/such");
+    std::vector<std::string> taken = {tables + ":" + tables, ":" + tables + ":"};
+    std::vector<std::string> refused = {missing};
+    (WindowsEngine() ? taken : refused).push_back(tables + ";" + tables);
+    for (const std::string& list : taken) {
         const std::string reply = Reply({"uci", "setoption name SyzygyPath value " + list,
                                          "position fen 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "go depth 2"});
         EXPECT_NE(reply.find(std::string(" score cp ") + WIN_SCORE + " "), std::string::npos) << list << "\n" << reply;
     }
-    const std::string missing = tables + ";Z:\\no\\such";
-    EXPECT_EQ(Reply({"uci", "setoption name SyzygyPath value " + missing, "isready"}),
-              "info string option SyzygyPath: value \"" + missing + "\" refused, nothing changed\nreadyok\n");
+    for (const std::string& list : refused) {
+        EXPECT_EQ(Reply({"uci", "setoption name SyzygyPath value " + list, "isready"}),
+                  "info string option SyzygyPath: value \"" + list + "\" refused, nothing changed\nreadyok\n");
+    }
 }
 
 // A damaged file is refused (the log says so), and the good file of that
