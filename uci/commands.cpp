@@ -48,7 +48,7 @@ void Uci() {
     // The first line of the run follows the start-up prompt, which has no line end.
     if (!handshakeDone) std::printf("\n");
     handshakeDone = 1;
-    UciSend("id name Belvane %s", BELVANE_VERSION);
+    UciSend("id name %s", BELVANE_NAME);
     UciSend("id author the Belvane developers");
     SendUciOptions();
     UciSend("uciok");
@@ -114,10 +114,20 @@ void SendBestMove(const MoveChoice& choice) {
     else UciSend("bestmove %s ponder %s", UciMoveText(choice.move, move), UciMoveText(choice.reply, reply));
 }
 
-void SendBookMove(const Move& book) {
+// A book move gets the scored info line that match runners read from every
+// move (they adjudicate on it), as a book line's move: depth 1, score 0
+// (the book's lines are taken as even; no search stands behind another
+// number), and the move.
+void SendBookInfo(const Move& book) {
     char move[MOVE_TEXT_SIZE];
     InfoString("book move %s", UciMoveText(book, move));
-    UciSend("bestmove %s", move);
+    UciSend("info depth 1 score cp 0 time 0 pv %s", move);
+}
+
+void SendBookMove(const Move& book) {
+    char move[MOVE_TEXT_SIZE];
+    SendBookInfo(book);
+    UciSend("bestmove %s", UciMoveText(book, move));
 }
 
 // The book's move found at the ponder hit, with the reply the search expects to it.
@@ -133,7 +143,10 @@ MoveChoice PonderHitBookChoice() {
 // The search's move, or the book's when the ponder hit found one; a level
 // that plays another line than the best shows it first.
 void AnswerGo(const MoveChoice& choice) {
-    if (ponderHitBookFound) return SendBestMove(PonderHitBookChoice());
+    if (ponderHitBookFound) {
+        SendBookInfo(ponderHitBookMove);
+        return SendBestMove(PonderHitBookChoice());
+    }
     if (choice.fromBook) return SendBookMove(choice.move);
     if (choice.levelLine) UciInfo(MainThread().rootLine, choice.score, 0, "");
     SendBestMove(choice);
@@ -145,13 +158,12 @@ void Go() {
     SetLimits(go);
     ponderHitBookFound = 0;
     if (CountLegalMoves() == 0) {
-        if (go.infinite || go.ponder) WaitForCommand("");
+        if (go.infinite || go.ponder) WaitForCommand(WAIT_FOR_STOP);
         UciSend("bestmove (none)");
     } else {
         AnswerGo(SearchForMove());
     }
-    nEngineMode = ENGINE_IDLE;
-    nEngineCommand = COMMAND_NONE;
+    GoIdle();
     searchLimits = {};
     if (quitAfterSearch) QuitEngine();
 }
@@ -159,7 +171,7 @@ void Go() {
 // ---------------------------------------------------------------- during a search
 
 void Stop() {
-    if (Searching()) nEngineCommand = COMMAND_MOVE_NOW;
+    if (Searching()) MoveNow();
 }
 
 // The ponder search goes on as a search on the clock of its "go", counted
@@ -169,7 +181,7 @@ void PonderHit() {
     ThinkFromPonderHit();
     if (searchLimits.clock && BookAllowed() && ProbeBookMove(&ponderHitBookMove)) {
         ponderHitBookFound = 1;
-        nEngineCommand = COMMAND_MOVE_NOW;
+        MoveNow();
     }
 }
 
@@ -206,14 +218,13 @@ void ReportTablebaseRoot() {
     InfoString("tablebase score %s", text);
 }
 
-void UciCommand() {
+void UciCommand(int deferred) {
     for (const UciHandler& command : uciCommands) {
         if (std::strcmp(uciCommandWord, command.word) != 0) continue;
-        if (!command.whileSearching && Searching() && !bDeferredCommand) {
+        if (!command.whileSearching && Searching() && !deferred) {
             // The search ends with its bestmove; the main loop then runs the command.
-            return DeferCommand(COMMAND_MOVE_NOW);
+            return DeferCommand(MoveNow);
         }
-        bDeferredCommand = 0;
         if (command.handler != nullptr) command.handler();
         return;
     }
@@ -223,5 +234,5 @@ void UciCommand() {
 void UciQuit() {
     if (!Searching()) QuitEngine();
     quitAfterSearch = 1;
-    nEngineCommand = COMMAND_MOVE_NOW;
+    MoveNow();
 }

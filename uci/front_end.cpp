@@ -6,18 +6,18 @@
 
 namespace {
 
-void HandleLine(const char* line) {
-    if (TakeUciLine(line)) UciCommand();
+void HandleLine(const char* line, int deferred) {
+    if (TakeUciLine(line)) UciCommand(deferred);
 }
 
 // A UCI engine never moves on its own: the front end asks with "go".
 constexpr FrontEnd uciFrontEnd = {
-    {UCI_LINE_SIZE, 0, [](int longest) { InfoString("line longer than %d characters ignored", longest); }},
+    [](int longest) { InfoString("line longer than %d characters ignored", longest); },
     HandleLine,
     [] {},
     UciQuit,
     ReportTablebaseRoot,
-    [](const char*) {},
+    [](SearchWait) {},
     [](const char* text) { InfoString("%s", text); },
     UciIterationDone,
     {[](int score, int, const char* annotation) { UciNewBest(score, annotation); }, UciRootMove, UciLines},

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "driver/build_config.h"
+#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/input.h"
@@ -40,25 +42,28 @@ void PromptIfIdle() {
     if (!Thinking() && !Pondering()) ShowPrompt();
 }
 
+// The command being handled was put off by a search and is carried out now.
+int commandDeferred = 0;
+
 // Stops a think or ponder search without a move; the ponder move goes first.
 void StopThinkingOrPondering() {
     if (Pondering()) TakeBackPonderMove();
-    if (Thinking() || Pondering()) nEngineCommand = COMMAND_ABORT;
+    if (Thinking() || Pondering()) AbortSearch();
 }
 
-// Puts the command off until the running search has unwound; the main loop
-// then dispatches the same line again.
-bool DeferWhileSearching(int command) {
-    if (bDeferredCommand || Idle()) return false;
+// Puts the command off until the running search has unwound (stop: MoveNow
+// or AbortSearch); the main loop then dispatches the same line again.
+bool DeferWhileSearching(void (*stop)()) {
+    if (commandDeferred || Idle()) return false;
     if (Pondering()) TakeBackPonderMove();
-    DeferCommand(command);
+    DeferCommand(stop);
     return true;
 }
 
 void Acknowledge(const char* word) { LogPrintf("< Finished %s\n", word); }
 
 void Protover() {
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     int version = 0;
     std::sscanf(inputLine, INPUT_WORD " %d", word, &version);
     if (version == 2) {
@@ -66,9 +71,9 @@ void Protover() {
         std::printf("feature setboard=1 playother=1 draw=0\n");
         std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
         std::printf("feature variants=\"normal\"\n");
-        std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
+        std::printf("feature myname=\"%s\"\n", BELVANE_NAME);
         std::printf("feature name=1\n");
-        std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n");
+        std::printf("feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n");
         PrintOptionFeatures();
         std::printf("feature done=1\n");
         std::fflush(stdout);
@@ -80,12 +85,12 @@ void Protover() {
 void Xboard() { bXboardMode = 1; }
 
 void New() {
-    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    if (DeferWhileSearching(AbortSearch)) return;
     HandleNew();
 }
 
 void Setboard() {
-    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    if (DeferWhileSearching(AbortSearch)) return;
     HandleSetboard();
 }
 
@@ -103,8 +108,7 @@ void Eval() {
 void Exit() {
     if (!Analyzing()) QuitEngine();
     nComputerSide = 0;
-    nEngineCommand = COMMAND_ABORT;
-    nEngineMode = ENGINE_IDLE;
+    LeaveAnalysis();
 }
 
 void Go() {
@@ -129,9 +133,10 @@ void White() { SetColours(BLACK, WHITE); }
 void Black() { SetColours(WHITE, BLACK); }
 void Playother() { SetColours(OtherColour(nSideToMove), 0); }
 
-void MoveNow() {
+// "?"
+void MoveNowCommand() {
     if (Pondering() || Analyzing()) return Refuse();
-    if (Thinking()) nEngineCommand = COMMAND_MOVE_NOW;
+    if (Thinking()) MoveNow();
     Acknowledge("?");
     ShowPrompt();
 }
@@ -148,7 +153,7 @@ void Level() {
 }
 
 void St() {
-    if (!HandleMoveTime()) return RefuseCommand("st needs a number of seconds above 0");
+    if (!HandleMoveTime()) return RefuseCommand("st needs a number of seconds, 0 or more");
     PromptUnlessThinking();
 }
 
@@ -159,7 +164,7 @@ void Sd() {
 
 // Pings that came while the engine thought on its own move, answered after it.
 constexpr int MOST_PENDING_PINGS = 32;
-char pendingPings[MOST_PENDING_PINGS][INPUT_LINE_SIZE];
+char pendingPings[MOST_PENDING_PINGS][INPUT_WORD_SIZE];
 int pendingPingCount = 0;
 
 void Pong(const char* number) {
@@ -174,14 +179,13 @@ void Pong(const char* number) {
 void Ping() {
     int number = 0;
     if (!ParseInteger(CommandArgument(), &number)) return RefuseCommand("ping needs a number");
-    if (Thinking() && !bDeferredCommand) {
+    if (Thinking() && !commandDeferred) {
         // More pings than that wait in the queue, with the lines after them.
         if (pendingPingCount == MOST_PENDING_PINGS) return HoldCommand();
-        std::snprintf(pendingPings[pendingPingCount++], INPUT_LINE_SIZE, "%s", CommandArgument());
+        std::snprintf(pendingPings[pendingPingCount++], INPUT_WORD_SIZE, "%s", CommandArgument());
         return;
     }
     Pong(CommandArgument());
-    bDeferredCommand = 0;
     PromptUnlessThinking();
 }
 
@@ -199,11 +203,24 @@ void Memory() {
     SetFromNumber(SetHashMegabytes, refusal);
 }
 
-// The setter of the folders of one "egtpath" type; nullptr for a type that
-// is not this engine's.
-int (*FolderSetter(const std::string& type))(const char*) {
-    if (type == "gaviota") return SetTablebaseFolders;
-    if (type == "syzygy") return SetSyzygyFolders;
+// The table types of "egtpath", each with the setter of its folders.
+// xboard sends its own Syzygy folder (Debian's xboard.conf names
+// /EGT/Syzygy) to every engine at every start: a missing one is logged
+// and changes nothing, while a missing Gaviota folder is refused.
+struct TablebaseType {
+    const char* name;
+    int (*setFolders)(const char* folders);
+    bool refuseMissingFolder;
+};
+
+constexpr TablebaseType tablebaseTypes[] = {{"gaviota", SetTablebaseFolders, true},
+                                            {"syzygy", SetSyzygyFolders, false}};
+
+// The type named so; nullptr for one that is not this engine's.
+const TablebaseType* FindTablebaseType(const std::string& name) {
+    for (const TablebaseType& type : tablebaseTypes) {
+        if (name == type.name) return &type;
+    }
     return nullptr;
 }
 
@@ -213,14 +230,16 @@ void Egtpath() {
     const size_t typeLength = std::strcspn(argument, " \t");
     const char* folders = argument + typeLength + std::strspn(argument + typeLength, " \t");
     if (typeLength == 0 || *folders == 0) return RefuseCommand("egtpath needs a type and a path");
-    const std::string type(argument, typeLength);
-    int (*setFolders)(const char*) = FolderSetter(type);
-    if (setFolders == nullptr) {
-        LogPrintf("< egtpath %s ignored\n", type.c_str());
-    } else if (!setFolders(folders)) {
+    const std::string name(argument, typeLength);
+    const TablebaseType* type = FindTablebaseType(name);
+    if (type == nullptr) {
+        LogPrintf("< egtpath %s ignored\n", name.c_str());
+    } else if (type->setFolders(folders)) {
+        Acknowledge("egtpath");
+    } else if (type->refuseMissingFolder) {
         return RefuseCommand("no such tablebase folder");
     } else {
-        Acknowledge("egtpath");
+        LogPrintf("< egtpath %s %s: no such folder, the tables stay as they were\n", type->name, folders);
     }
     PromptUnlessThinking();
 }
@@ -237,10 +256,14 @@ void Time() {
     ShowPrompt();
 }
 
-void Undo() {
-    if (nGameMove > 0 && DeferWhileSearching(COMMAND_MOVE_NOW)) return;
-    HandleUndo();
+// "undo" and "remove": a running search ends first.
+void TakeBackCommand(void (*takeBack)()) {
+    if (nGameMove > 0 && DeferWhileSearching(MoveNow)) return;
+    takeBack();
 }
+
+void Undo() { TakeBackCommand(HandleUndo); }
+void Remove() { TakeBackCommand(HandleRemove); }
 
 void SetPost(int post) {
     if (Analyzing()) return Refuse();
@@ -261,17 +284,15 @@ void Result() {
 // A second "analyze" waits for the running analysis to end, and then
 // starts it afresh, with every thread.
 void Analyze() {
-    if (Analyzing() && DeferWhileSearching(COMMAND_ABORT)) return;
+    if (Analyzing() && DeferWhileSearching(AbortSearch)) return;
     // A running think or ponder search ends without a move; analysis follows.
     StopThinkingOrPondering();
-    nEngineMode = ENGINE_ANALYZING;
-    nThinkTime = -1;
-    nPollMask = 0x7FFF;
+    StartAnalysing();
+    SetAnalysisClock();
     // The helpers leave the table before it is cleared under a running search.
     StopHelpers();
     ClearHashTables();
     LogPrintf("< Finished analyze\n");
-    bDeferredCommand = 0;
 }
 
 void Update() {
@@ -309,11 +330,11 @@ constexpr Command commands[] = {
     {"protover", Protover}, {"xboard", Xboard},     {"new", New},           {"setboard", Setboard},
     {"loadfen", Setboard},  {"perft", Perft},       {"eval", Eval},         {"quit", QuitEngine},
     {"exit", Exit},         {"go", Go},             {"force", Force},       {"white", White},
-    {"black", Black},       {"playother", Playother}, {"?", MoveNow},       {"hint", Hint},
+    {"black", Black},       {"playother", Playother}, {"?", MoveNowCommand},       {"hint", Hint},
     {"st", St},             {"sd", Sd},             {"level", Level},       {"time", Time},
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
-    {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", Ping},
+    {"computer", Computer}, {"otim", NotSupported}, {"remove", Remove}, {"ping", Ping},
     {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option}, {"cores", Cores},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
     {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
@@ -327,10 +348,11 @@ void AnswerPendingPings() {
     pendingPingCount = 0;
 }
 
-void HandleCommand() {
+void HandleCommand(int deferred) {
+    commandDeferred = deferred;
     LogPrintf("Handling Command %s\n", commandWord);
     for (const Command& command : commands) {
         if (std::strcmp(commandWord, command.word) == 0) return command.handler();
     }
-    HandleMove();
+    HandleMove(deferred);
 }

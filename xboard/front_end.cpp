@@ -9,18 +9,23 @@
 
 namespace {
 
-void HandleLine(const char* line) {
-    if (TakeCommandLine(line)) HandleCommand();
+void HandleLine(const char* line, int deferred) {
+    if (TakeCommandLine(line)) HandleCommand(deferred);
 }
 
-// Lines are read in pieces of at most 255 characters.
+// Said again before every line the wait reads.
+void AnnounceWait(SearchWait reason) {
+    if (reason == WAIT_NO_LEGAL_MOVE) Announce("<no legal moves ... waiting for command>\n");
+    if (reason == WAIT_DEEPEST_ITERATION) Announce("<max search depth reached ... waiting for command>\n");
+}
+
 constexpr FrontEnd xboardFrontEnd = {
-    {INPUT_LINE_SIZE, 1, nullptr},
+    [](int longest) { Announce("Error (line longer than %d characters): ignored\n", longest); },
     HandleLine,
     ThinkSequence,
     QuitEngine,
     [] {},
-    [](const char* note) { Announce("%s", note); },
+    AnnounceWait,
     [](const char* text) { Announce("tellusererror %s\n", text); },
     [](int) {},
     {ShowNewBest, [](const Move&, int) {}, ShowLines},

@@ -58,15 +58,13 @@ void RefuseWord() {
 }
 
 void EndMoveRefusal() {
-    if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
+    if (nEngineMode == ENGINE_PONDERING) MoveNow();
     if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 void RefuseNonMove() {
     RefuseWord();
     if (nEngineMode == ENGINE_IDLE) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 // The opponent's move on the game: a draw it makes is announced, and a
@@ -80,7 +78,6 @@ void PlayOpponentMove(Move move) {
     AnnounceDraw();
     if (nEngineMode == ENGINE_PONDERING) PonderHitTest(move);
     if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 }  // namespace
@@ -95,38 +92,38 @@ void GreetOpponent() {
 void HandleNew() {
     NewGame(gamePosition);
     GreetOpponent();
-    nFischerInc = 0;
-    SetDepthLimit(0);
+    ResetClockForNewGame();
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");
-    bDeferredCommand = 0;
 }
 
 void HandleSetboard() {
     if (std::strlen(inputLine) <= SHORTEST_SETBOARD_LINE) {
         std::printf("Invalid command: %s\n", commandWord);
         ShowPrompt();
-        bDeferredCommand = 0;
         return;
     }
     const int result = SetUpGame(inputLine + std::strlen(commandWord) + 1);
+    // An unreachable position changes nothing, not even the colours; any
+    // other set-up is a new game.
+    if (result != SETUP_UNREACHABLE) {
+        GreetOpponent();
+        nComputerSide = 0;
+    }
     if (result != 0) std::printf("tellusererror Illegal position\n");
-    // An unreachable position changes nothing, not even the colours.
-    if (result != SETUP_UNREACHABLE) nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished setboard\n");
-    bDeferredCommand = 0;
 }
 
-void HandleMove() {
+void HandleMove(int deferred) {
     LogPrintf("In move handling with %s\n", commandWord);
     // A word that is no move is refused at once, whatever the engine is doing.
     if (!IsMoveShaped(commandWord)) return RefuseNonMove();
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
-    if (Analyzing() && !bDeferredCommand) {
+    if (Analyzing() && !deferred) {
         nComputerSide = 0;
-        return DeferCommand(COMMAND_MOVE_NOW);
+        return DeferCommand(MoveNow);
     }
     LogPrintf("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
               nEngineMode.load(), nEngineCommand.load());
@@ -147,19 +144,34 @@ void HandleMove() {
     PlayOpponentMove(*match);
 }
 
-void HandleUndo() {
+namespace {
+
+// Takes back the game's last plies moves (all there are, when fewer); false,
+// with the controller told, when there are none.
+bool TakeBackGameMoves(int plies) {
     if (nGameMove == 0) {
         std::printf("No moves to undo!\n");
         PromptUnlessAnalyzing();
-        bDeferredCommand = 0;
-        return;
+        return false;
     }
-    TakeBackMove();
+    for (int ply = 0; ply < plies && nGameMove > 0; ++ply) TakeBackMove();
     gamePosition.setHashKey(ComputeKey(gamePosition, nSideToMove));
+    return true;
+}
+
+}  // namespace
+
+void HandleUndo() {
+    if (!TakeBackGameMoves(1)) return;
     nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished undo\n");
-    bDeferredCommand = 0;
+}
+
+void HandleRemove() {
+    if (!TakeBackGameMoves(2)) return;
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished remove\n");
 }
 
 void HandleResult() {
@@ -172,7 +184,7 @@ void HandleResult() {
 void HandlePerft() {
     searchPosition = gamePosition;
     searchSide = nSideToMove;
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     int depth = 0;
     if (std::sscanf(inputLine, INPUT_WORD " %d", word, &depth) < 2 || depth < 1) {
         std::printf("Error (perft needs a depth of 1 or more): %s", inputLine);
@@ -225,8 +237,9 @@ void ApplyResignRule(int score) {
 }
 
 void AnnounceNoMove() {
-    if (IsInCheck(gamePosition, nComputerSide)) std::printf("I lost\n");
-    else std::printf("1/2-1/2 {Stalemate}\n");
+    if (!IsInCheck(gamePosition, nComputerSide)) std::printf("1/2-1/2 {Stalemate}\n");
+    else if (nComputerSide == WHITE) std::printf("0-1 {Black mates}\n");
+    else std::printf("1-0 {White mates}\n");
     std::fflush(stdout);
     nComputerSide = 0;
 }

@@ -4,8 +4,13 @@
 
 void HandleNew();
 void HandleSetboard();
-void HandleMove();
+// deferred: a search put the move off, and it is carried out now.
+void HandleMove(int deferred);
+// "undo": one ply back, and the engine plays neither side.
 void HandleUndo();
+// "remove": two plies back (the user retracts a move), and the engine
+// plays the same side.
+void HandleRemove();
 void HandleResult();
 void HandlePerft();
 void HandleEval();

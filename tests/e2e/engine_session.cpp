@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,10 @@ void EngineSession::Start() {
         if (chdir(directory_.c_str()) != 0) _exit(127);
         // Wine keeps its prefix where it was, whatever HOME says.
         if (WindowsEngine()) setenv("WINEPREFIX", winePrefix.c_str(), 1);
+        if (addressSpaceLimit_ > 0) {
+            const rlimit limit{addressSpaceLimit_, addressSpaceLimit_};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         execvp(argv[0], argv.data());

@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     // Before Start: command-line arguments, and standard error kept for ErrorOutput().
     void SetArguments(const std::vector<std::string>& arguments) { arguments_ = arguments; }
     void CaptureErrorOutput() { captureErrors_ = true; }
+    // Before Start: the most address space the engine may map, in bytes.
+    void LimitAddressSpace(size_t bytes) { addressSpaceLimit_ = bytes; }
     void Start();
     void Send(const std::string& line);  // a line feed is appended
     void CloseInput();
@@ -68,6 +71,7 @@ private:
     std::vector<std::string> arguments_;
     bool captureErrors_ = false;
     bool userFolderExisted_ = false;
+    size_t addressSpaceLimit_ = 0;
     pid_t pid_ = -1;
     int toEngine_ = -1;
     int fromEngine_ = -1;

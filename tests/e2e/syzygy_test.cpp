@@ -1,9 +1,7 @@
 // Syzygy tables through the real binary: their settings in both dialects
-// and Belvane.ini, and the root moves and scores they decide. The tables
-// are the real ones in the shared folder beside the source tree.
+// and Belvane.ini, and the root moves and scores they decide, on the real
+// tables (tests/tablebase/syzygy_tables.h).
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,20 +12,13 @@
 
 #include "tests/e2e/engine_session.h"
 #include "tests/tablebase/fixtures.h"
+#include "tests/tablebase/syzygy_tables.h"
 
 namespace {
 
-const std::string TABLES = std::string(BELVANE_SOURCE_DIR) + "/../shared/syzygy";
+const std::string TABLES = SyzygyTables();
 constexpr char NO_LOG[] = "logfile=0\n";
 constexpr char WIN_SCORE[] = "32716";  // the table win at the root
-
-bool TablesPresent() {
-    struct stat status {};
-    return stat(TABLES.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-#define SKIP_WITHOUT_TABLES() \
-    if (!TablesPresent()) GTEST_SKIP() << "no Syzygy tables in " << TABLES
 
 // The tables' folder as the engine names it (on Windows with a drive letter).
 const std::string ENGINE_TABLES = EnginePath(TABLES);
@@ -67,7 +58,7 @@ std::vector<std::string> WithTables(std::vector<std::string> lines) {
 class SyzygySettingCases : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(SyzygySettingCases, AreTakenOrRefusedWithoutChange) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     std::string expected = GetParam().expected;
     for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) {
         expected.replace(at, 1, ENGINE_TABLES);
@@ -92,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "info string option SyzygyProbeLimit: value \"8\" refused, nothing changed\n"
                     "info string option Syzygy50MoveRule: value \"maybe\" refused, nothing changed\n"
                     "readyok\n"},
+        // xboard's own default folder, missing on most machines, costs no
+        // error (a log line, below).
         SettingCase{"xboardEgtpath",
-                    {"xboard", "egtpath syzygy @", "egtpath syzygy /no/such/folder", "egtpath syzygy @:/no/such",
+                    {"xboard", "egtpath syzygy @", "egtpath syzygy /EGT/Syzygy", "egtpath syzygy @:/no/such",
                      "egtpath nalimov /somewhere", "egtpath syzygy"},
-                    "Error (no such tablebase folder): egtpath syzygy /no/such/folder\n"
-                    "Error (no such tablebase folder): egtpath syzygy @:/no/such\n"
                     "Error (egtpath needs a type and a path): egtpath syzygy\n"},
         SettingCase{"xboardOptions",
                     {"xboard", "option Syzygy probe depth=100", "option Syzygy probe depth=0",
@@ -108,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SyzygySettings, UciShowsTheFoldersTaken) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     const std::string reply = Reply(WithTables({"uci", "setoption name SyzygyPath value @", "setoption name SyzygyPath value /no",
                                                 "setoption name SyzygyProbeDepth value 9", "uci"}));
     EXPECT_NE(reply.find("option name SyzygyPath type string default " + ENGINE_TABLES + "\n"), std::string::npos)
@@ -126,13 +117,32 @@ TEST(SyzygySettings, XboardShowsTheValuesTaken) {
 }
 
 TEST(SyzygySettings, TheIniFolderOpensTheTablesAndLogsThem) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     EngineSession session(("logfile=1\nsyzygyfolder=" + ENGINE_TABLES + "\n").c_str());
     session.Start();
     session.Send("quit");
     ASSERT_EQ(session.WaitForExit(), 0);
     EXPECT_TRUE(std::regex_search(session.LogText(), std::regex("\nSyzygy tables found: [0-9]+, up to 5 pieces\n")))
         << session.LogText();
+}
+
+// xboard's default folder that is not there leaves the tables as they were.
+TEST(SyzygySettings, AMissingEgtpathFolderIsLoggedAndChangesNothing) {
+    SKIP_WITHOUT_SYZYGY_TABLES();
+    EngineSession session("logfile=1\n");
+    session.Start();
+    for (const std::string& line : {std::string("xboard"), "egtpath syzygy " + TABLES, std::string("egtpath syzygy /EGT/Syzygy"),
+                                    std::string("quit")}) {
+        session.Send(line);
+    }
+    ASSERT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(session.output().find("Error"), std::string::npos) << session.output();
+    const std::string log = session.LogText();
+    EXPECT_NE(log.find("< egtpath syzygy /EGT/Syzygy: no such folder, the tables stay as they were\n"), std::string::npos)
+        << log;
+    const size_t found = log.find("Syzygy tables found: ");
+    ASSERT_NE(found, std::string::npos) << log;
+    EXPECT_EQ(log.find("Syzygy tables", found + 1), std::string::npos) << "the tables are not restarted: " << log;
 }
 
 TEST(SyzygySettings, AMissingIniFolderOpensNothing) {
@@ -147,7 +157,7 @@ TEST(SyzygySettings, AMissingIniFolderOpensNothing) {
 // and the ":" after a drive letter is kept; on Linux a ";" is part of a
 // folder's name. A missing folder in the list is refused.
 TEST(SyzygySettings, ListsAreSplitByTheSystemsRule) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     const std::string tables = EnginePath(std::filesystem::canonical(TABLES).string());
     const std::string missing = tables + ":" + EnginePath("/no/such");
     std::vector<std::string> taken = {tables + ":" + tables, ":" + tables + ":"};
@@ -167,7 +177,7 @@ TEST(SyzygySettings, ListsAreSplitByTheSystemsRule) {
 // A damaged file is refused (the log says so), and the good file of that
 // name in a later folder answers in its place.
 TEST(SyzygyFiles, ADamagedFileGivesWayToAGoodOneInALaterFolder) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     tbtest::TempFolder damaged;
     tbtest::TempFolder good;
     for (const char* name : {"KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz"}) {
@@ -207,7 +217,7 @@ struct RootCase {
 class SyzygyRootPlay : public ::testing::TestWithParam<RootCase> {};
 
 TEST_P(SyzygyRootPlay, KeepsTheTableResultAndShowsIt) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     const RootCase& root = GetParam();
     const std::string reply =
         Reply({"uci", "setoption name SyzygyPath value " + ENGINE_TABLES, std::string("position fen ") + root.fen, root.go});
@@ -237,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SyzygyRoot, XboardThinkingShowsTheTableScore) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     const std::string reply = Reply({"xboard", "egtpath syzygy " + ENGINE_TABLES, "post", "sd 4",
                                      "setboard 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "go"});
     EXPECT_TRUE(std::regex_search(reply, std::regex(std::string("\n 4 ") + WIN_SCORE + " "))) << reply;
