@@ -69,11 +69,7 @@ const char* InstalledAdminFolder(const char* built) { return built; }
 
 size_t FolderListItemLength(const char* list) { return std::strcspn(list, ":"); }
 
-namespace {
-
 namespace fs = std::filesystem;
-
-}  // namespace
 
 int MakeFileView(const char* name, std::string* folder) {
     std::error_code error;
