@@ -3,8 +3,8 @@
 // the pending test never blocks and never reads. PeekNamedPipe, which would
 // tell what a pipe holds, fails on the pipes that wine gives a Windows
 // program, and a console would need a test of its own; the thread serves
-// pipes, files and consoles alike. Like the C library's text mode, it
-// turns "\r\n" into "\n".
+// pipes, files and consoles alike. The bytes are passed on as they came:
+// the front ends read a "\r" before a line's "\n" as the blank it is.
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -50,18 +50,6 @@ void EndInput() {
     WakeAllConditionVariable(&ringChanged);
 }
 
-// Copies chunk to text with each "\r\n" as "\n"; a "\r" at the chunk's end
-// waits in heldReturn for the next chunk. Returns the length of text.
-int DropReturnsBeforeLineFeeds(const char* chunk, int length, bool* heldReturn, char* text) {
-    int out = 0;
-    for (int i = 0; i < length; ++i) {
-        if (*heldReturn && chunk[i] != '\n') text[out++] = '\r';
-        *heldReturn = chunk[i] == '\r';
-        if (!*heldReturn) text[out++] = chunk[i];
-    }
-    return out;
-}
-
 // A console gives its keys only (window and mouse events are left out), and
 // what was typed before the engine started is dropped.
 void SetUpConsole(HANDLE input) {
@@ -75,13 +63,8 @@ DWORD WINAPI ReadStandardInput(void*) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     SetUpConsole(input);
     char chunk[CHUNK_SIZE];
-    char text[CHUNK_SIZE + 1];
-    bool heldReturn = false;
     DWORD got = 0;
-    while (ReadFile(input, chunk, CHUNK_SIZE, &got, nullptr) && got > 0) {
-        PutInRing(text, DropReturnsBeforeLineFeeds(chunk, static_cast<int>(got), &heldReturn, text));
-    }
-    if (heldReturn) PutInRing("\r", 1);
+    while (ReadFile(input, chunk, CHUNK_SIZE, &got, nullptr) && got > 0) PutInRing(chunk, static_cast<int>(got));
     EndInput();
     return 0;
 }
