@@ -139,6 +139,8 @@ int StdinIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ? 1 : 0;
 }
 
+int ThreadLimit() { return 0; }
+
 // Committed pages come zero-filled; large pages would need a privilege that
 // ordinary users do not hold.
 void* AllocateTableMemory(size_t bytes) {
