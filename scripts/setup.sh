@@ -11,9 +11,10 @@ BELVANE_PEER_PACKAGES=(libqt6core6 fairymax)
 # names (its eco.pgn); chromium for its tests.
 BELVANE_WEB_PACKAGES=(emscripten nodejs pgn-extract)
 BELVANE_WEB_TEST_PACKAGES=(chromium)
-# The Windows build (scripts/windows): MinGW-w64, zlib for it, and dpkg-source
-# for the source packages it builds; wine for its tests.
-BELVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
+# The Windows build (scripts/windows): MinGW-w64, zlib for it, clang, lld and
+# llvm's archiver (platform/windows/toolchain.cmake), and dpkg-source for the
+# source packages it builds; wine for its tests.
+BELVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev clang lld llvm dpkg-dev)
 BELVANE_WINDOWS_TEST_PACKAGES=(wine64 wine)
 
 # Installs BELVANE_PACKAGES and any packages named as arguments.
