@@ -40,6 +40,8 @@ void PromptIfIdle() {
     if (!Thinking() && !Pondering()) ShowPrompt();
 }
 
+void NotSupported();
+
 // Stops a think or ponder search without a move; the ponder move goes first.
 void StopThinkingOrPondering() {
     if (Pondering()) TakeBackPonderMove();
@@ -65,7 +67,7 @@ void Protover() {
         std::printf("feature done=0\n");
         std::printf("feature setboard=1 playother=1 draw=0\n");
         std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
-        std::printf("feature variants=\"normal\"\n");
+        std::printf("feature variants=\"normal,fischerandom\"\n");
         std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
         std::printf("feature name=1\n");
         std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n");
@@ -82,6 +84,16 @@ void Xboard() { bXboardMode = 1; }
 void New() {
     if (DeferWhileSearching(COMMAND_ABORT)) return;
     HandleNew();
+}
+
+// "variant fischerandom" starts a game of Chess960, "variant normal" one of
+// standard chess, as "new" does; other variants are not this engine's.
+void Variant() {
+    const char* name = CommandArgument();
+    const int chess960Game = std::strcmp(name, "fischerandom") == 0;
+    if (!chess960Game && std::strcmp(name, "normal") != 0) return NotSupported();
+    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    HandleVariant(chess960Game);
 }
 
 void Setboard() {
@@ -316,7 +328,7 @@ constexpr Command commands[] = {
     {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", Ping},
     {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option}, {"cores", Cores},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
-    {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
+    {"variant", Variant}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
     {"pause", NotSupported}, {"resume", NotSupported}, {"rating", NotSupported}, {"edit", NotSupported},
 };
 

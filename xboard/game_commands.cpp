@@ -48,12 +48,15 @@ bool AnnounceDraw() {
     return true;
 }
 
+// A coordinate move, or in Chess960 also O-O or O-O-O.
+bool IsMoveWord(const char* word) { return IsMoveShaped(word) || IsCastlingWord(word); }
+
 // The log keeps its line for every refused word; the controller reads an
 // "Illegal move" as a refused move, which it takes back, so a word that is no
 // move gets the protocol's "unknown command" instead.
 void RefuseWord() {
     LogPrintf("< Illegal move/command:%s\n", commandWord);
-    if (IsMoveShaped(commandWord)) std::printf("Illegal move: %s\n", commandWord);
+    if (IsMoveWord(commandWord)) std::printf("Illegal move: %s\n", commandWord);
     else std::printf("Error (unknown command): %s\n", commandWord);
 }
 
@@ -93,13 +96,20 @@ void GreetOpponent() {
 }
 
 void HandleNew() {
-    NewGame(gamePosition);
+    NewGameOfVariant(0);
     GreetOpponent();
     nFischerInc = 0;
     SetDepthLimit(0);
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");
+    bDeferredCommand = 0;
+}
+
+void HandleVariant(int chess960Game) {
+    NewGameOfVariant(chess960Game);
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished variant\n");
     bDeferredCommand = 0;
 }
 
@@ -122,7 +132,7 @@ void HandleSetboard() {
 void HandleMove() {
     LogPrintf("In move handling with %s\n", commandWord);
     // A word that is no move is refused at once, whatever the engine is doing.
-    if (!IsMoveShaped(commandWord)) return RefuseNonMove();
+    if (!IsMoveWord(commandWord)) return RefuseNonMove();
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
     if (Analyzing() && !bDeferredCommand) {
         nComputerSide = 0;
@@ -135,7 +145,7 @@ void HandleMove() {
         TakeBackPonderMove();
     }
     MoveList list;
-    const Move* match = MatchMove(list, commandWord);
+    const Move* match = IsCastlingWord(commandWord) ? MatchCastlingWord(list, commandWord) : MatchMove(list, commandWord);
     if (match == nullptr) {
         RefuseWord();
         return EndMoveRefusal();

@@ -15,6 +15,7 @@
 #include "xboard/commands.h"
 #include "xboard/game_commands.h"
 #include "xboard/input.h"
+#include "xboard/move_text.h"
 #include "xboard/thinking.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand ==
 
 void AnnounceBookMove(const Move& move) {
     char text[MOVE_TEXT_SIZE];
-    MoveToText(move, text, 1);
+    XboardMoveText(move, text, 1);
     std::printf("\n%s\n", text);
     std::fflush(stdout);
     if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s", text);
@@ -43,7 +44,7 @@ void PlaySearchedMove(int score) {
     else nLastScore = score;
     PrintThinking(score, nSideToMove, "", 1);
     char text[MOVE_TEXT_SIZE + 8];
-    MoveToText(bestMove, text, 1);
+    XboardMoveText(bestMove, text, 1);
     std::printf("\n%s\n", text);
     std::fflush(stdout);
     MakeMove(bestMove, gamePosition);
