@@ -8,8 +8,8 @@
 
 #include "board/attacks.h"
 #include "board/castling.h"
-#include "board/lines.h"
 #include "board/movegen.h"
+#include "board/rays.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/bench.h"
 #include "driver/build_config.h"
 #include "driver/files.h"
 #include "platform/platform.h"
@@ -10,16 +11,20 @@
 namespace {
 
 constexpr char USAGE[] = "Usage: belvane [--datadir DIR] [--help] [--version]\n";
+constexpr char BENCH_USAGE[] = "Usage: belvane bench [DEPTH [THREADS]]\n";
 constexpr char DATADIR_OPTION[] = "--datadir";
 
 void PrintHelp() {
     std::printf("%s", USAGE);
-    std::printf("A chess engine for xboard and UCI front ends, on standard input and output.\n"
+    std::printf("       belvane bench [DEPTH [THREADS]]\n"
+                "A chess engine for xboard and UCI front ends, on standard input and output.\n"
                 "\n"
                 "  --datadir DIR  the data folder: installed books and settings (default\n"
                 "                 %s)\n"
                 "  --help         print this help and exit\n"
                 "  --version      print the version and exit\n"
+                "  bench          search the bench positions to DEPTH (10) on THREADS (1);\n"
+                "                 the last line is \"NODES nodes SPEED nps\"\n"
                 "\n"
                 "Belvane.ini and each book are looked up in the working folder, then in\n"
                 "$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane), then in\n"
@@ -27,9 +32,20 @@ void PrintHelp() {
                 BELVANE_DATA_FOLDER, BELVANE_ADMIN_FOLDER);
 }
 
-int UsageError(const char* message, const char* argument) {
-    std::fprintf(stderr, "belvane: %s%s\n%s", message, argument, USAGE);
+int UsageError(const char* message, const char* argument, const char* usage = USAGE) {
+    std::fprintf(stderr, "belvane: %s%s\n%s", message, argument, usage);
     return EXIT_USAGE;
+}
+
+// "bench [DEPTH [THREADS]]": the bench's exit status.
+int Bench(int count, char** arguments) {
+    if (count > 2) return UsageError("bench: too many arguments", "", BENCH_USAGE);
+    int depth = 0;
+    int threads = 0;
+    const char* fault = ReadBenchLimits(count > 0 ? arguments[0] : nullptr, count > 1 ? arguments[1] : nullptr,
+                                        &depth, &threads);
+    if (fault != nullptr) return UsageError("bench: ", fault, BENCH_USAGE);
+    return RunBench(depth, threads);
 }
 
 // The folder of "--datadir DIR" (index then moves past DIR) or of
@@ -46,6 +62,7 @@ const char* DataFolderArgument(int argc, char** argv, int& index) {
 }  // namespace
 
 int ReadArguments(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return Bench(argc - 2, argv + 2);
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (std::strcmp(argument, "--help") == 0) {
@@ -53,7 +70,7 @@ int ReadArguments(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argument, "--version") == 0) {
-            std::printf("Belvane %s\n", BELVANE_VERSION);
+            std::printf("%s\n", BELVANE_NAME);
             return 0;
         }
         const char* folder = DataFolderArgument(argc, argv, index);

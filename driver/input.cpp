@@ -24,8 +24,6 @@ char queuedLine[INPUT_QUEUE_LINE_SIZE];
 
 bool HasCommandWord(const char* line) { return line[std::strspn(line, " \t\r\n\v\f")] != 0; }
 
-bool SearchStopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
-
 }  // namespace
 
 int ParseInteger(const char* text, int* value) {
@@ -48,9 +46,13 @@ void SetupConsole() {
 void HandleQueuedLine() {
     std::snprintf(queuedLine, sizeof queuedLine, "%s", InputQueueHead());
     DropInputQueueHead();
+    // The flag is down before the line is handled: a search that its
+    // handler runs may put off another line.
+    const int deferred = bDeferredCommand;
+    bDeferredCommand = 0;
     if (!HasCommandWord(queuedLine)) return;
     LogPrintf("> Received %s", queuedLine);
-    frontEnd->handleLine(queuedLine);
+    frontEnd->handleLine(queuedLine, deferred);
 }
 
 void HoldCommand() {
@@ -58,8 +60,8 @@ void HoldCommand() {
     ReturnToInputQueue();
 }
 
-void DeferCommand(int command) {
-    nEngineCommand = command;
+void DeferCommand(void (*stop)()) {
+    stop();
     HoldCommand();
 }
 

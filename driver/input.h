@@ -6,12 +6,13 @@
 
 void SetupConsole();
 // Takes the line at the head of the input queue and hands it to the front
-// end when it holds a command word.
+// end when it holds a command word, with whether it was put off (which
+// clears bDeferredCommand).
 void HandleQueuedLine();
 // Puts the command just taken off until the running search has unwound:
-// the search stops with command, and the line goes back to the head of
-// the queue for the main loop.
-void DeferCommand(int command);
+// stop (MoveNow or AbortSearch) stops the search, and the line goes back
+// to the head of the queue for the main loop.
+void DeferCommand(void (*stop)());
 // Puts the command just taken back at the head of the queue, to be handled
 // after the search, without stopping it; the lines after it wait too.
 void HoldCommand();

@@ -1,9 +1,6 @@
 #include "driver/option_table.h"
 
-#include <strings.h>
-
 #include <climits>
-#include <cstring>
 #include <iterator>
 
 #include "board/fen.h"
@@ -124,10 +121,6 @@ constexpr const OptionRow* xboardRows[] = {
     &syzygy50,        &syzygyLimit, &lines,   &levelOption, &elo,
 };
 
-bool SameName(OptionDialect dialect, const char* name, const char* rowName) {
-    return dialect == DIALECT_UCI ? strcasecmp(name, rowName) == 0 : std::strcmp(name, rowName) == 0;
-}
-
 }  // namespace
 
 OptionListing OptionRows(OptionDialect dialect) {
@@ -135,20 +128,14 @@ OptionListing OptionRows(OptionDialect dialect) {
     return {xboardRows, static_cast<int>(std::size(xboardRows))};
 }
 
-const OptionRow* FindOption(OptionDialect dialect, const char* name) {
+const OptionRow* FindOption(OptionDialect dialect, const char* name, SameOptionName same) {
     for (const OptionRow* row : OptionRows(dialect)) {
-        if (SameName(dialect, name, row->names[dialect])) return row;
+        if (same(name, row->names[dialect])) return row;
     }
     return nullptr;
 }
 
-int ReadOptionValue(const OptionRow& row, OptionDialect dialect, const char* text, int* value) {
-    if (row.type == OPTION_CHECK && dialect == DIALECT_UCI) {
-        if (strcasecmp(text, "true") == 0) *value = 1;
-        else if (strcasecmp(text, "false") == 0) *value = 0;
-        else return 0;
-        return 1;
-    }
+int ReadOptionValue(const OptionRow& row, const char* text, int* value) {
     if (row.type == OPTION_CHECK || row.type == OPTION_SPIN) return ParseInteger(text, value);
     return 1;
 }

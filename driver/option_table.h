@@ -31,14 +31,15 @@ struct OptionListing {
 };
 
 OptionListing OptionRows(OptionDialect dialect);
-// The row a dialect shows under name (UCI names compared without case,
-// xboard's exactly); nullptr when it shows none.
-const OptionRow* FindOption(OptionDialect dialect, const char* name);
-// The value of text for a check or spin row: a check reads "true" or "false"
-// (any case) in UCI and a whole number in xboard, a spin a whole number.
-// 0 when text is none; the bounds are SetOption's to check. Buttons and
-// strings read nothing and take any text.
-int ReadOptionValue(const OptionRow& row, OptionDialect dialect, const char* text, int* value);
+// A dialect's rule for names: true when name names the row shown as rowName.
+using SameOptionName = bool (*)(const char* name, const char* rowName);
+// The row a dialect shows under name, by its rule; nullptr when it shows none.
+const OptionRow* FindOption(OptionDialect dialect, const char* name, SameOptionName same);
+// The value of text for a check or spin row: a whole number (a dialect may
+// read words of its own for a check first). 0 when text is none; the bounds
+// are SetOption's to check. Buttons and strings read nothing and take any
+// text.
+int ReadOptionValue(const OptionRow& row, const char* text, int* value);
 // Applies value (check, spin: within the row's bounds) or text (string);
 // 1 when the setting took it, 0 when it was refused and nothing changed.
 int SetOption(const OptionRow& row, int value, const char* text);

@@ -11,7 +11,6 @@
 #include "driver/input.h"
 #include "driver/book_move.h"
 #include "driver/settings.h"
-#include "platform/platform.h"
 #include "search/hash.h"
 #include "search/search.h"
 
@@ -59,7 +58,7 @@ void PreparePonder(const MoveChoice& choice) {
     ponderMoveOnBoard = true;
     char text[MOVE_TEXT_SIZE];
     LogPrintf("Pondering on %s\n", MoveToText(ponderMove, text, 0));
-    if (CountLegalMoves() > 0) nEngineCommand = COMMAND_PONDER;
+    if (CountLegalMoves() > 0) AskToPonder();
     else TakeBackPonderMove();
 }
 
@@ -69,31 +68,26 @@ void TakeBackPonderMove() {
     ponderMoveOnBoard = false;
 }
 
-void ThinkFromPonderHit() {
-    nPonderElapsed = TickCount() - nSearchStart;
-    nEngineMode = ENGINE_THINKING;
-}
-
 void PonderHitTest(const Move& move) {
     if (!SameMove(move, ponderMove)) {
         LogPrintf("No Ponder hit!\n");
-        nEngineCommand = COMMAND_MOVE_NOW;
+        MoveNow();
         return;
     }
     LogPrintf("Ponder hit!\n");
     ThinkFromPonderHit();
     // The think sequence would play the book's move: stop for it.
     if (BookHasMove()) {
-        nEngineCommand = COMMAND_ABORT;
+        AbortSearch();
         bBookMove = 1;
     }
 }
 
-void WaitForCommand(const char* message) {
+void WaitForCommand(SearchWait reason) {
     // The main thread has stopped iterating: the helpers stop too.
     StopHelpers();
-    while (nEngineCommand != COMMAND_ABORT && nEngineCommand != COMMAND_MOVE_NOW && nEngineMode != ENGINE_THINKING) {
-        frontEnd->awaitCommand(message);
+    while (!SearchStopping() && nEngineMode != ENGINE_THINKING) {
+        frontEnd->awaitCommand(reason);
         ReadAndDispatch();
     }
 }

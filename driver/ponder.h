@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/position.h"
+#include "driver/front_end.h"
 #include "driver/search_move.h"
 
 // The reply expected after the choice's move: the second move of the line
@@ -13,11 +14,8 @@ void AddExpectedReply(MoveChoice& choice);
 void PreparePonder(const MoveChoice& choice);
 // Takes the ponder move back from the game, once, if it is on the board.
 void TakeBackPonderMove();
-// A ponder hit: the ponder search goes on as a search on the clock,
-// counted from the hit.
-void ThinkFromPonderHit();
 // Called by the move handler after the opponent's move while pondering.
 void PonderHitTest(const Move& move);
 // Reads and handles commands until the search is to stop; the front end
 // shows message before every blocking read.
-void WaitForCommand(const char* message);
+void WaitForCommand(SearchWait reason);

@@ -29,8 +29,6 @@ int DeepestIteration() {
     return depth > 0 && depth < MAX_ITERATION ? depth : MAX_ITERATION;
 }
 
-bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
-
 bool MateLimitReached(int score) {
     return searchLimits.mate > 0 && score >= MATE_SCORE - (2 * searchLimits.mate - 1);
 }
@@ -49,36 +47,54 @@ void ResetSearchClock() {
     ResetNodeCount(search);
 }
 
+namespace {
+
+// No line at all: a ponder search takes its move back, analysis waits for
+// a command.
+void EndWithoutLine() {
+    if (nEngineMode == ENGINE_PONDERING) {
+        LogPrintf("backing out the pondering move because there is no legal reply\n");
+        TakeBackPonderMove();
+    } else if (nEngineMode == ENGINE_ANALYZING) {
+        WaitForCommand(WAIT_NO_LEGAL_MOVE);
+    }
+}
+
+// The stop rules of a search for the engine's move after an iteration: the
+// mate limit, the single legal move (with pondering, once a reply is known),
+// and a mate found on two iterations in a row (mateFoundBefore carries the
+// last iteration's finding).
+bool ThinkingStopRule(int score, int legalMoves, bool& mateFoundBefore) {
+    if (MateLimitReached(score)) return true;
+    if (legalMoves == 1) {
+        mateFoundBefore = false;
+        return !bPonder || nIterDepth >= SINGLE_MOVE_PONDER_DEPTH;
+    }
+    const bool mateFound = nIterDepth >= MATE_TEST_DEPTH && score >= MATE_SCORE - nIterDepth;
+    const bool twice = mateFound && mateFoundBefore;
+    mateFoundBefore = mateFound;
+    return twice;
+}
+
+}  // namespace
+
 // Step 5: one SearchIteration per depth until a stop rule holds.
 int RunIterations(int legalMoves) {
     int score = 0;
     bool mateFoundBefore = false;
     for (;;) {
         score = SearchIteration(searchLimits);
-        if (Stopping()) break;
+        if (SearchStopping()) break;
         frontEnd->iterationDone(score);
         if (NoLineFound()) {
-            if (nEngineMode == ENGINE_PONDERING) {
-                LogPrintf("backing out the pondering move because there is no legal reply\n");
-                TakeBackPonderMove();
-            } else if (nEngineMode == ENGINE_ANALYZING) {
-                WaitForCommand("<no legal moves ... waiting for command>\n");
-            }
+            EndWithoutLine();
             break;
         }
-        bool thinking = nEngineMode == ENGINE_THINKING;
-        if (thinking && MateLimitReached(score)) break;
-        if (thinking && legalMoves == 1 && (!bPonder || nIterDepth >= SINGLE_MOVE_PONDER_DEPTH)) break;
-        if (thinking && legalMoves == 1) {
-            mateFoundBefore = false;
-        } else {
-            bool mateFound = thinking && nIterDepth >= MATE_TEST_DEPTH && score >= MATE_SCORE - nIterDepth;
-            if (mateFound && mateFoundBefore) break;
-            mateFoundBefore = mateFound;
-        }
+        if (nEngineMode != ENGINE_THINKING) mateFoundBefore = false;
+        else if (ThinkingStopRule(score, legalMoves, mateFoundBefore)) break;
         nIterDepth += 1;
         if ((nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) && nIterDepth > DeepestIteration()) {
-            WaitForCommand("<max search depth reached ... waiting for command>\n");
+            WaitForCommand(WAIT_DEEPEST_ITERATION);
         }
         if (nIterDepth > DeepestIteration()) break;
     }
@@ -125,19 +141,6 @@ bool BookGateOpen() {
     return searchLimits.clock && BookAllowed();
 }
 
-// The engine thinks on its move, unless it analyses; it ponders when asked to.
-void EnterSearchMode() {
-    if (nEngineMode != ENGINE_ANALYZING) {
-        LogPrintf("think start, setting to ENGINE_THINKING\n");
-        nEngineMode = ENGINE_THINKING;
-    }
-    if (nEngineCommand == COMMAND_PONDER) {
-        LogPrintf("think start, setting to ENGINE_PONDERING\n");
-        nEngineMode = ENGINE_PONDERING;
-    }
-    nEngineCommand = COMMAND_NONE;
-}
-
 // The search's move is played when the engine thinks, and given to a front
 // end that stopped an infinite or ponder search; an aborted search has none.
 bool MoveWanted() {
@@ -180,7 +183,7 @@ MoveChoice SearchForMove() {
     StartHelpers(searchLimits);
     const int score = RunIterations(CountLegalMoves());
     // An infinite or ponder search ends only when the front end says so.
-    if (searchLimits.infinite || searchLimits.ponder) WaitForCommand("");
+    if (searchLimits.infinite || searchLimits.ponder) WaitForCommand(WAIT_FOR_STOP);
     StopHelpers();
     const MoveChoice choice = SearchedChoice(score);
     if (level) EndLevelSearch();

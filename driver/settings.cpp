@@ -82,17 +82,15 @@ int HashEntriesForMegabytes(int megabytes) {
     return (n & 4095) * ENTRIES_PER_MEGABYTE;
 }
 
-void ReadSettings() {
+int ReadSettings() {
     char path[PATH_SIZE];
     FindEngineFile("Belvane.ini", path);
     FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        std::printf("Belvane.ini initialization file not found!\n");
-        return;
-    }
+    if (file == nullptr) return 0;
     char line[SETTINGS_LINE_SIZE];
     while (std::fgets(line, sizeof line, file) != nullptr) ApplySettingLine(line);
     std::fclose(file);
+    return 1;
 }
 
 void* AllocateTables() {

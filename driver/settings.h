@@ -15,7 +15,8 @@ constexpr int MAX_RESIGN_THRESHOLD = 32767;
 extern int threads;  // search threads
 extern FILE* logFile;
 
-void ReadSettings();
+// Reads Belvane.ini (found as FindEngineFile finds it); 0 when there is none.
+int ReadSettings();
 // Allocates the hash tables of hashsize entries, as the log records.
 void* AllocateTables();
 // The most megabytes a hash size may name (it is rounded down as below).

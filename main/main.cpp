@@ -1,5 +1,6 @@
 // Belvane: start-up, and the first command's choice of dialect.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
@@ -24,6 +25,9 @@
 
 namespace {
 
+// The banner's own label; front ends are shown BELVANE_NAME.
+constexpr char VERSION_LABEL[] = "Belvane 0.85-32 QT";
+
 void PrintBanner() {
     std::printf("\n");
     std::printf("#--------------------------------#\n");
@@ -43,22 +47,14 @@ void StartSearchThreads() {
     LogPrintf("threads=%d is not 1 to %d: one thread searches\n", threads, MaxSearchThreads());
 }
 
-// The search polls input and the clock through the core.
-void InstallSearchPoll() {
-    searchPollHook = [] {
-        PollCommandInput();
-        return TimeLeftToThink();
-    };
-}
-
 // The first command chooses the dialect of the run: "uci" chooses UCI,
 // anything else xboard, whose start-up game then says its hello.
-void ChooseDialect(const char* line) {
+void ChooseDialect(const char* line, int deferred) {
     char word[INPUT_LINE_SIZE];
     const bool uci = std::sscanf(line, INPUT_WORD, word) == 1 && std::strcmp(word, "uci") == 0;
     UseFrontEnd(uci ? UciFrontEnd() : XboardFrontEnd());
     if (!uci) GreetOpponent();
-    frontEnd->handleLine(line);
+    frontEnd->handleLine(line, deferred);
 }
 
 // Until the first command, lines are read as xboard reads them.
@@ -73,13 +69,12 @@ FrontEnd ChoosingFrontEnd() {
 bool StartUp() {
     logfile = 0;
     kibitz = 0;
-    ReadSettings();
+    if (!ReadSettings()) std::printf("Belvane.ini initialization file not found!\n");
     OpenLog();
     bPost = 1;
     bPonder = 0;
     bXboardMode = 0;
-    nThinkTime = 1000;
-    nPollMask = 8191;
+    ResetClock();
     PrintBanner();
     std::printf("feature done=0\n\n");
     if (AllocateTables() == nullptr) return false;
@@ -90,9 +85,7 @@ bool StartUp() {
     StartSearchThreads();
     SeedStrength();
     NewGame(gamePosition);
-    bDeferredCommand = 0;
-    nEngineMode = ENGINE_IDLE;
-    nEngineCommand = COMMAND_NONE;
+    GoIdle();
     return true;
 }
 
@@ -103,7 +96,7 @@ int main(int argc, char** argv) {
     if (status != START_ENGINE) return status;
     if (!StartUp()) {
         std::printf("Unable to allocate hash table...exiting\n");
-        return 0;
+        return EXIT_FAILURE;
     }
     SetupConsole();
     InstallSearchPoll();

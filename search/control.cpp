@@ -1,5 +1,7 @@
+// The state the driver and the search share, and the main thread's poll.
 #include "search/control.h"
 
+#include "search/node.h"
 #include "search/report.h"
 
 std::atomic<int> nEngineMode = ENGINE_IDLE;
@@ -8,6 +10,11 @@ int nPollMask = 8191;
 int nIterDepth = 0;
 Move bestMove;
 SearchPollHook searchPollHook = nullptr;
+
+int PollAtNode(SearchThread& thread) {
+    if (searchPollHook != nullptr) searchPollHook();
+    return SearchStopped(thread);
+}
 
 namespace {
 

@@ -24,8 +24,7 @@ int LeafEvaluation(int alpha, int beta);
 inline bool IsCapture(const Move& move) { return (move.flags & MOVE_CAPTURE) != 0; }
 
 inline int SearchStopped(const SearchThread& thread) {
-    const int command = thread.command->load(std::memory_order_relaxed);
-    return command == COMMAND_MOVE_NOW || command == COMMAND_ABORT;
+    return StopsSearch(thread.command->load(std::memory_order_relaxed));
 }
 
 // The main thread's poll: reads waiting input and applies the time test;

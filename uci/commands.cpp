@@ -48,7 +48,7 @@ void Uci() {
     // The first line of the run follows the start-up prompt, which has no line end.
     if (!handshakeDone) std::printf("\n");
     handshakeDone = 1;
-    UciSend("id name Belvane %s", BELVANE_VERSION);
+    UciSend("id name %s", BELVANE_NAME);
     UciSend("id author the Belvane developers");
     SendUciOptions();
     UciSend("uciok");
@@ -145,13 +145,12 @@ void Go() {
     SetLimits(go);
     ponderHitBookFound = 0;
     if (CountLegalMoves() == 0) {
-        if (go.infinite || go.ponder) WaitForCommand("");
+        if (go.infinite || go.ponder) WaitForCommand(WAIT_FOR_STOP);
         UciSend("bestmove (none)");
     } else {
         AnswerGo(SearchForMove());
     }
-    nEngineMode = ENGINE_IDLE;
-    nEngineCommand = COMMAND_NONE;
+    GoIdle();
     searchLimits = {};
     if (quitAfterSearch) QuitEngine();
 }
@@ -159,7 +158,7 @@ void Go() {
 // ---------------------------------------------------------------- during a search
 
 void Stop() {
-    if (Searching()) nEngineCommand = COMMAND_MOVE_NOW;
+    if (Searching()) MoveNow();
 }
 
 // The ponder search goes on as a search on the clock of its "go", counted
@@ -169,7 +168,7 @@ void PonderHit() {
     ThinkFromPonderHit();
     if (searchLimits.clock && BookAllowed() && ProbeBookMove(&ponderHitBookMove)) {
         ponderHitBookFound = 1;
-        nEngineCommand = COMMAND_MOVE_NOW;
+        MoveNow();
     }
 }
 
@@ -206,14 +205,13 @@ void ReportTablebaseRoot() {
     InfoString("tablebase score %s", text);
 }
 
-void UciCommand() {
+void UciCommand(int deferred) {
     for (const UciHandler& command : uciCommands) {
         if (std::strcmp(uciCommandWord, command.word) != 0) continue;
-        if (!command.whileSearching && Searching() && !bDeferredCommand) {
+        if (!command.whileSearching && Searching() && !deferred) {
             // The search ends with its bestmove; the main loop then runs the command.
-            return DeferCommand(COMMAND_MOVE_NOW);
+            return DeferCommand(MoveNow);
         }
-        bDeferredCommand = 0;
         if (command.handler != nullptr) command.handler();
         return;
     }
@@ -223,5 +221,5 @@ void UciCommand() {
 void UciQuit() {
     if (!Searching()) QuitEngine();
     quitAfterSearch = 1;
-    nEngineCommand = COMMAND_MOVE_NOW;
+    MoveNow();
 }

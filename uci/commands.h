@@ -5,8 +5,9 @@
 
 #include "search/types.h"
 
-// Dispatches uciCommandWord; the whole line is in uciLine.
-void UciCommand();
+// Dispatches uciCommandWord; the whole line is in uciLine. deferred: a
+// search put it off, and it is carried out now.
+void UciCommand(int deferred);
 // "quit" and the end of input: at once when idle; a running search first
 // ends with its "bestmove".
 void UciQuit();

@@ -6,8 +6,8 @@
 
 namespace {
 
-void HandleLine(const char* line) {
-    if (TakeUciLine(line)) UciCommand();
+void HandleLine(const char* line, int deferred) {
+    if (TakeUciLine(line)) UciCommand(deferred);
 }
 
 // A UCI engine never moves on its own: the front end asks with "go".
@@ -17,7 +17,7 @@ constexpr FrontEnd uciFrontEnd = {
     [] {},
     UciQuit,
     ReportTablebaseRoot,
-    [](const char*) {},
+    [](SearchWait) {},
     [](const char* text) { InfoString("%s", text); },
     UciIterationDone,
     {[](int score, int, const char* annotation) { UciNewBest(score, annotation); }, UciRootMove, UciLines},

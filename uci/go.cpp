@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/clock.h"
+#include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/options.h"
 #include "search/control.h"
@@ -18,7 +19,6 @@ namespace {
 
 // Without a mate in so many moves, "go mate" looks this many plies further.
 constexpr int MATE_SEARCH_MARGIN = 4;
-constexpr int ANALYSIS_POLL_MASK = 0x7FFF;
 
 // A decimal value; 0 when the token is none.
 int ReadNumber(const char* token, long long low, long long high, long long* value) {
@@ -114,14 +114,14 @@ void SetLimits(const GoLimits& go) {
     if (go.mate > 0 && go.depth == 0 && !go.malformed) searchLimits.depth = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
     searchLimits.infinite = go.infinite;
     searchLimits.ponder = go.ponder;
-    nPollMask = ANALYSIS_POLL_MASK;
-    searchLimits.moveTime = 0;
-    if (ClockLimit(go)) SetClock(TimeToMove(go), IncrementToMove(go), go.movesToGo);
-    if (go.moveTime > 0) SetMoveTime(go.moveTime);
-    PollForLimits();
+    SetClockFromGo({ClockLimit(go), TimeToMove(go), IncrementToMove(go), go.movesToGo, go.moveTime});
     // The search's mode follows from these as from xboard's pondering.
-    if (go.infinite) nEngineMode = ENGINE_ANALYZING;
-    else if (go.ponder) nEngineMode = ENGINE_PONDERING;
-    else nEngineMode = ENGINE_THINKING;
-    if (go.ponder && !go.infinite) nEngineCommand = COMMAND_PONDER;
+    if (go.infinite) {
+        StartAnalysing();
+    } else if (go.ponder) {
+        StartPondering();
+        AskToPonder();
+    } else {
+        StartThinking();
+    }
 }

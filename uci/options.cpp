@@ -1,6 +1,8 @@
 // The UCI options, in the names and types UCI front ends recognise.
 #include "uci/options.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +13,19 @@
 namespace {
 
 constexpr char EMPTY_STRING[] = "<empty>";
+
+// Option names are compared without case.
+bool SameName(const char* name, const char* rowName) { return strcasecmp(name, rowName) == 0; }
+
+// A check reads "true" or "false" (any case), the other rows as the table
+// reads them.
+int ReadValue(const OptionRow& row, const char* text, int* value) {
+    if (row.type != OPTION_CHECK) return ReadOptionValue(row, text, value);
+    if (strcasecmp(text, "true") == 0) *value = 1;
+    else if (strcasecmp(text, "false") == 0) *value = 0;
+    else return 0;
+    return 1;
+}
 
 // "<empty>" is how front ends send an empty string.
 const char* StringValue(const char* text) { return std::strcmp(text, EMPTY_STRING) == 0 ? "" : text; }
@@ -73,10 +88,10 @@ void SetOptionCommand() {
     size_t length = std::strcspn(text, "\r\n");
     while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
     text[length] = 0;
-    const OptionRow* row = FindOption(DIALECT_UCI, name);
+    const OptionRow* row = FindOption(DIALECT_UCI, name, SameName);
     if (row == nullptr) return UciSend("info string unknown option \"%s\"", name);
     int value = 0;
-    if (!ReadOptionValue(*row, DIALECT_UCI, text, &value) || !SetOption(*row, value, StringValue(text))) {
+    if (!ReadValue(*row, text, &value) || !SetOption(*row, value, StringValue(text))) {
         UciSend("info string option %s: value \"%s\" refused, nothing changed", row->names[DIALECT_UCI], text);
     }
 }

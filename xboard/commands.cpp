@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "driver/build_config.h"
+#include "driver/clock.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
 #include "driver/input.h"
@@ -40,20 +42,23 @@ void PromptIfIdle() {
     if (!Thinking() && !Pondering()) ShowPrompt();
 }
 
+// The command being handled was put off by a search and is carried out now.
+int commandDeferred = 0;
+
 void NotSupported();
 
 // Stops a think or ponder search without a move; the ponder move goes first.
 void StopThinkingOrPondering() {
     if (Pondering()) TakeBackPonderMove();
-    if (Thinking() || Pondering()) nEngineCommand = COMMAND_ABORT;
+    if (Thinking() || Pondering()) AbortSearch();
 }
 
-// Puts the command off until the running search has unwound; the main loop
-// then dispatches the same line again.
-bool DeferWhileSearching(int command) {
-    if (bDeferredCommand || Idle()) return false;
+// Puts the command off until the running search has unwound (stop: MoveNow
+// or AbortSearch); the main loop then dispatches the same line again.
+bool DeferWhileSearching(void (*stop)()) {
+    if (commandDeferred || Idle()) return false;
     if (Pondering()) TakeBackPonderMove();
-    DeferCommand(command);
+    DeferCommand(stop);
     return true;
 }
 
@@ -68,7 +73,7 @@ void Protover() {
         std::printf("feature setboard=1 playother=1 draw=0\n");
         std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
         std::printf("feature variants=\"normal,fischerandom\"\n");
-        std::printf("feature myname=\"%s\"\n", VERSION_LABEL);
+        std::printf("feature myname=\"%s\"\n", BELVANE_NAME);
         std::printf("feature name=1\n");
         std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n");
         PrintOptionFeatures();
@@ -82,7 +87,7 @@ void Protover() {
 void Xboard() { bXboardMode = 1; }
 
 void New() {
-    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    if (DeferWhileSearching(AbortSearch)) return;
     HandleNew();
 }
 
@@ -92,12 +97,12 @@ void Variant() {
     const char* name = CommandArgument();
     const int chess960Game = std::strcmp(name, "fischerandom") == 0;
     if (!chess960Game && std::strcmp(name, "normal") != 0) return NotSupported();
-    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    if (DeferWhileSearching(AbortSearch)) return;
     HandleVariant(chess960Game);
 }
 
 void Setboard() {
-    if (DeferWhileSearching(COMMAND_ABORT)) return;
+    if (DeferWhileSearching(AbortSearch)) return;
     HandleSetboard();
 }
 
@@ -115,8 +120,7 @@ void Eval() {
 void Exit() {
     if (!Analyzing()) QuitEngine();
     nComputerSide = 0;
-    nEngineCommand = COMMAND_ABORT;
-    nEngineMode = ENGINE_IDLE;
+    LeaveAnalysis();
 }
 
 void Go() {
@@ -141,9 +145,10 @@ void White() { SetColours(BLACK, WHITE); }
 void Black() { SetColours(WHITE, BLACK); }
 void Playother() { SetColours(OtherColour(nSideToMove), 0); }
 
-void MoveNow() {
+// "?"
+void MoveNowCommand() {
     if (Pondering() || Analyzing()) return Refuse();
-    if (Thinking()) nEngineCommand = COMMAND_MOVE_NOW;
+    if (Thinking()) MoveNow();
     Acknowledge("?");
     ShowPrompt();
 }
@@ -160,7 +165,7 @@ void Level() {
 }
 
 void St() {
-    if (!HandleMoveTime()) return RefuseCommand("st needs a number of seconds above 0");
+    if (!HandleMoveTime()) return RefuseCommand("st needs a number of seconds, 0 or more");
     PromptUnlessThinking();
 }
 
@@ -186,14 +191,13 @@ void Pong(const char* number) {
 void Ping() {
     int number = 0;
     if (!ParseInteger(CommandArgument(), &number)) return RefuseCommand("ping needs a number");
-    if (Thinking() && !bDeferredCommand) {
+    if (Thinking() && !commandDeferred) {
         // More pings than that wait in the queue, with the lines after them.
         if (pendingPingCount == MOST_PENDING_PINGS) return HoldCommand();
         std::snprintf(pendingPings[pendingPingCount++], INPUT_LINE_SIZE, "%s", CommandArgument());
         return;
     }
     Pong(CommandArgument());
-    bDeferredCommand = 0;
     PromptUnlessThinking();
 }
 
@@ -250,7 +254,7 @@ void Time() {
 }
 
 void Undo() {
-    if (nGameMove > 0 && DeferWhileSearching(COMMAND_MOVE_NOW)) return;
+    if (nGameMove > 0 && DeferWhileSearching(MoveNow)) return;
     HandleUndo();
 }
 
@@ -273,17 +277,15 @@ void Result() {
 // A second "analyze" waits for the running analysis to end, and then
 // starts it afresh, with every thread.
 void Analyze() {
-    if (Analyzing() && DeferWhileSearching(COMMAND_ABORT)) return;
+    if (Analyzing() && DeferWhileSearching(AbortSearch)) return;
     // A running think or ponder search ends without a move; analysis follows.
     StopThinkingOrPondering();
-    nEngineMode = ENGINE_ANALYZING;
-    nThinkTime = -1;
-    nPollMask = 0x7FFF;
+    StartAnalysing();
+    SetAnalysisClock();
     // The helpers leave the table before it is cleared under a running search.
     StopHelpers();
     ClearHashTables();
     LogPrintf("< Finished analyze\n");
-    bDeferredCommand = 0;
 }
 
 void Update() {
@@ -321,7 +323,7 @@ constexpr Command commands[] = {
     {"protover", Protover}, {"xboard", Xboard},     {"new", New},           {"setboard", Setboard},
     {"loadfen", Setboard},  {"perft", Perft},       {"eval", Eval},         {"quit", QuitEngine},
     {"exit", Exit},         {"go", Go},             {"force", Force},       {"white", White},
-    {"black", Black},       {"playother", Playother}, {"?", MoveNow},       {"hint", Hint},
+    {"black", Black},       {"playother", Playother}, {"?", MoveNowCommand},       {"hint", Hint},
     {"st", St},             {"sd", Sd},             {"level", Level},       {"time", Time},
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
@@ -339,10 +341,11 @@ void AnswerPendingPings() {
     pendingPingCount = 0;
 }
 
-void HandleCommand() {
+void HandleCommand(int deferred) {
+    commandDeferred = deferred;
     LogPrintf("Handling Command %s\n", commandWord);
     for (const Command& command : commands) {
         if (std::strcmp(commandWord, command.word) == 0) return command.handler();
     }
-    HandleMove();
+    HandleMove(deferred);
 }

@@ -9,8 +9,14 @@
 
 namespace {
 
-void HandleLine(const char* line) {
-    if (TakeCommandLine(line)) HandleCommand();
+void HandleLine(const char* line, int deferred) {
+    if (TakeCommandLine(line)) HandleCommand(deferred);
+}
+
+// Said again before every line the wait reads.
+void AnnounceWait(SearchWait reason) {
+    if (reason == WAIT_NO_LEGAL_MOVE) Announce("<no legal moves ... waiting for command>\n");
+    if (reason == WAIT_DEEPEST_ITERATION) Announce("<max search depth reached ... waiting for command>\n");
 }
 
 // Lines are read in pieces of at most 255 characters.
@@ -20,7 +26,7 @@ constexpr FrontEnd xboardFrontEnd = {
     ThinkSequence,
     QuitEngine,
     [] {},
-    [](const char* note) { Announce("%s", note); },
+    AnnounceWait,
     [](const char* text) { Announce("tellusererror %s\n", text); },
     [](int) {},
     {ShowNewBest, [](const Move&, int) {}, ShowLines},

@@ -61,15 +61,13 @@ void RefuseWord() {
 }
 
 void EndMoveRefusal() {
-    if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_MOVE_NOW;
+    if (nEngineMode == ENGINE_PONDERING) MoveNow();
     if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 void RefuseNonMove() {
     RefuseWord();
     if (nEngineMode == ENGINE_IDLE) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 // The opponent's move on the game: a draw it makes is announced, and a
@@ -83,7 +81,6 @@ void PlayOpponentMove(Move move) {
     AnnounceDraw();
     if (nEngineMode == ENGINE_PONDERING) PonderHitTest(move);
     if (!Analyzing() && nEngineMode != ENGINE_PONDERING) ShowPrompt();
-    bDeferredCommand = 0;
 }
 
 }  // namespace
@@ -98,26 +95,22 @@ void GreetOpponent() {
 void HandleNew() {
     NewGameOfVariant(0);
     GreetOpponent();
-    nFischerInc = 0;
-    SetDepthLimit(0);
+    ResetClockForNewGame();
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");
-    bDeferredCommand = 0;
 }
 
 void HandleVariant(int chess960Game) {
     NewGameOfVariant(chess960Game);
     PromptUnlessAnalyzing();
     LogPrintf("< Finished variant\n");
-    bDeferredCommand = 0;
 }
 
 void HandleSetboard() {
     if (std::strlen(inputLine) <= SHORTEST_SETBOARD_LINE) {
         std::printf("Invalid command: %s\n", commandWord);
         ShowPrompt();
-        bDeferredCommand = 0;
         return;
     }
     const int result = SetUpGame(inputLine + std::strlen(commandWord) + 1);
@@ -126,17 +119,16 @@ void HandleSetboard() {
     if (result != SETUP_UNREACHABLE) nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished setboard\n");
-    bDeferredCommand = 0;
 }
 
-void HandleMove() {
+void HandleMove(int deferred) {
     LogPrintf("In move handling with %s\n", commandWord);
     // A word that is no move is refused at once, whatever the engine is doing.
     if (!IsMoveWord(commandWord)) return RefuseNonMove();
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
-    if (Analyzing() && !bDeferredCommand) {
+    if (Analyzing() && !deferred) {
         nComputerSide = 0;
-        return DeferCommand(COMMAND_MOVE_NOW);
+        return DeferCommand(MoveNow);
     }
     LogPrintf("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
               nEngineMode.load(), nEngineCommand.load());
@@ -161,7 +153,6 @@ void HandleUndo() {
     if (nGameMove == 0) {
         std::printf("No moves to undo!\n");
         PromptUnlessAnalyzing();
-        bDeferredCommand = 0;
         return;
     }
     TakeBackMove();
@@ -169,7 +160,6 @@ void HandleUndo() {
     nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished undo\n");
-    bDeferredCommand = 0;
 }
 
 void HandleResult() {

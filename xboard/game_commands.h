@@ -6,7 +6,8 @@ void HandleNew();
 // A new game of the variant: standard chess (0) or Chess960 (1).
 void HandleVariant(int chess960Game);
 void HandleSetboard();
-void HandleMove();
+// deferred: a search put the move off, and it is carried out now.
+void HandleMove(int deferred);
 void HandleUndo();
 void HandleResult();
 void HandlePerft();

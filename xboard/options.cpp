@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "driver/option_table.h"
@@ -11,6 +12,9 @@
 namespace {
 
 const char* Name(const OptionRow& row) { return row.names[DIALECT_XBOARD]; }
+
+// Option names are compared exactly, with case.
+bool SameName(const char* name, const char* rowName) { return std::strcmp(name, rowName) == 0; }
 
 // "option NAME=VALUE" refused for its value: what the option takes.
 void RefuseValue(const OptionRow& row) {
@@ -42,10 +46,10 @@ void PrintOptionFeatures() {
 void HandleOption() {
     const std::string setting = CommandArgument();
     const size_t equals = setting.find('=');
-    const OptionRow* row = FindOption(DIALECT_XBOARD, setting.substr(0, equals).c_str());
+    const OptionRow* row = FindOption(DIALECT_XBOARD, setting.substr(0, equals).c_str(), SameName);
     if (row == nullptr) return RefuseCommand("unknown option");
     int value = 0;
     const char* text = equals == std::string::npos ? "" : setting.c_str() + equals + 1;
-    if (!ReadOptionValue(*row, DIALECT_XBOARD, text, &value) || !SetOption(*row, value, text)) return RefuseValue(*row);
+    if (!ReadOptionValue(*row, text, &value) || !SetOption(*row, value, text)) return RefuseValue(*row);
     LogPrintf("< Finished option %s=%d\n", Name(*row), value);
 }

@@ -20,14 +20,12 @@
 
 namespace {
 
-bool Stopping() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
-
 void AnnounceBookMove(const Move& move) {
     char text[MOVE_TEXT_SIZE];
     XboardMoveText(move, text, 1);
     std::printf("\n%s\n", text);
+    if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s\n", text);
     std::fflush(stdout);
-    if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s", text);
     LogPrintf("< book %s\n", text);
 }
 
@@ -64,7 +62,7 @@ MoveChoice SearchAndPlay() {
         return MoveChoice{};
     }
     if (choice.found) PlaySearchedMove(choice.score);
-    else if (NoLineFound() && !Stopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
+    else if (NoLineFound() && !SearchStopping() && nEngineMode != ENGINE_ANALYZING) AnnounceNoMove();
     return choice;
 }
 
@@ -72,8 +70,7 @@ void Hold() {
     ApplyPendingOptions();
     LogPrintf("Engine holding...\n");
     ShowPrompt();
-    nEngineMode = ENGINE_IDLE;
-    nEngineCommand = COMMAND_NONE;
+    GoIdle();
 }
 
 }  // namespace

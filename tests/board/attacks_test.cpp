@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/board/board_setup.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AttackCase{"k7/8/8/8/4P3/8/8/K7 w - - 0 1", F5, WHITE, 1, "white pawn takes up-right"},
                       AttackCase{"k7/8/8/8/4P3/8/8/K7 w - - 0 1", D3, WHITE, 0, "not backwards"},
                       AttackCase{"k7/8/8/8/4P3/8/8/K7 w - - 0 1", E5, WHITE, 0, "not straight ahead"},
-                      AttackCase{"k7/8/8/4p3/8/8/8/K7 w - - 0 1", D4, BLACK, 1, "black pawn takes down"},
-                      AttackCase{"k7/8/8/4p3/8/8/8/K7 w - - 0 1", F4, BLACK, 1, "black pawn takes down"},
+                      AttackCase{"k7/8/8/4p3/8/8/8/K7 w - - 0 1", D4, BLACK, 1, "black pawn takes down-left"},
+                      AttackCase{"k7/8/8/4p3/8/8/8/K7 w - - 0 1", F4, BLACK, 1, "black pawn takes down-right"},
                       AttackCase{"k7/8/8/4p3/8/8/8/K7 w - - 0 1", D5 + 16 + 16, WHITE, 0, "wrong colour"},
                       AttackCase{"k7/8/8/8/8/8/8/RN2K3 w - - 0 1", C1, WHITE, 0, "own knight blocks the rook"},
                       AttackCase{"k7/8/8/8/8/8/8/Rn2K3 w - - 0 1", C1, WHITE, 0, "enemy knight blocks the rook"},
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AttackCase{"k7/8/8/8/4N3/8/8/K7 w - - 0 1", 0x25, WHITE, 1, "knight to f6"},
                       AttackCase{"k7/8/8/8/4Q3/8/8/K7 w - - 0 1", E4, WHITE, 0, "own square not counted"},
                       AttackCase{"k7/8/8/8/4B3/8/8/K7 w - - 0 1", 0x11, WHITE, 1, "bishop long diagonal to b7"},
-                      AttackCase{"k7/8/2p5/8/4B3/8/8/K7 w - - 0 1", 0x11, WHITE, 0, "bishop blocked on c6"}));
+                      AttackCase{"k7/8/2p5/8/4B3/8/8/K7 w - - 0 1", 0x11, WHITE, 0, "bishop blocked on c6"}),
+    NamedBy<&AttackCase::why>());
 
 TEST(IsInCheck, UsesTheKingCell) {
     Position position;
@@ -100,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"3rk3/8/8/3n4/8/8/3R4/4K3 w - - 0 1", D5, WHITE, 0, "a single rook loses itself"},
         ExchangeCase{"4k3/8/2p5/3n4/4P3/8/8/3QK3 w - - 0 1", D5, WHITE, 320, "the pawn takes first, the queen retakes"},
         ExchangeCase{"3rk3/8/8/8/8/8/3p4/4K3 w - - 0 1", 0x63, WHITE, 100, "a king's capture counts as unanswered"},
-        ExchangeCase{"4k3/8/5n2/8/4P3/8/8/4K3 b - - 0 1", E4, BLACK, 100, "black knight takes a loose pawn"}));
+        ExchangeCase{"4k3/8/5n2/8/4P3/8/8/4K3 b - - 0 1", E4, BLACK, 100, "black knight takes a loose pawn"}),
+    NamedBy<&ExchangeCase::why>());
 
 }  // namespace

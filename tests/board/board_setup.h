@@ -49,27 +49,35 @@ constexpr const char* PERFT_POSITION_4 = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/
 constexpr const char* PERFT_POSITION_5 = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8";
 
 // Positions whose move trees reach pins, checks of every kind, en passant,
-// castling, promotions, and a few irregular set-ups (the side not to move in
-// check, a second king, a missing king).
-constexpr const char* WALK_POSITIONS[] = {
-    START_POSITION,
-    KIWIPETE,
-    PERFT_POSITION_3,
-    PERFT_POSITION_4,
-    "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
-    PERFT_POSITION_5,
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
-    "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",
-    "8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1",
-    "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
-    "5k2/8/8/8/8/8/8/4K2R w K - 0 1",
-    "r3k3/1p6/8/8/8/8/8/4K3 b q - 0 1",
-    "3k4/8/8/8/8/8/3q4/R3K2R w KQ - 0 1",
-    "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 2 3",
-    "2kr3r/pp1q1ppp/5n2/1Nb5/2Pp1B2/7Q/P4PPP/1R3RK1 w - - 0 1",
-    "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",
-    "4k3/8/8/8/8/8/K7/4K3 w - - 0 1",
-    "8/8/8/3q4/8/8/8/4K3 w - - 0 1",
-    "4R3/8/7N/8/8/5k2/7B/4K2R w K - 0 1",  // castling mates
+// castling and promotions, each with a name for its test.
+struct WalkPosition {
+    const char* name;
+    const char* fen;
+};
+
+constexpr WalkPosition WALK_POSITIONS[] = {
+    {"start", START_POSITION},
+    {"kiwipete", KIWIPETE},
+    {"position3", PERFT_POSITION_3},
+    {"position4", PERFT_POSITION_4},
+    {"position4_mirrored", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1"},
+    {"position5", PERFT_POSITION_5},
+    {"position6", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"},
+    {"promotions", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"},
+    {"en_passant_opens_the_rank_to_the_king", "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1"},
+    {"en_passant_discovers_check", "8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1"},
+    {"castling_both_sides", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},
+    {"castling_gives_check", "5k2/8/8/8/8/8/8/4K2R w K - 0 1"},
+    {"black_castles_queen_side", "r3k3/1p6/8/8/8/8/8/4K3 b q - 0 1"},
+    {"no_castling_out_of_check", "3k4/8/8/8/8/8/3q4/R3K2R w KQ - 0 1"},
+    {"mate_threat_on_f7", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 2 3"},
+    {"middle_game_pins", "2kr3r/pp1q1ppp/5n2/1Nb5/2Pp1B2/7Q/P4PPP/1R3RK1 w - - 0 1"},
+    {"castling_mates", "4R3/8/7N/8/8/5k2/7B/4K2R w K - 0 1"},
+};
+
+// Set-ups no game reaches, which generation still takes.
+constexpr WalkPosition IRREGULAR_POSITIONS[] = {
+    {"side_not_to_move_in_check", "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1"},
+    {"a_second_king", "4k3/8/8/8/8/8/K7/4K3 w - - 0 1"},
+    {"a_missing_king", "8/8/8/3q4/8/8/8/4K3 w - - 0 1"},
 };

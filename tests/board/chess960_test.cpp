@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "board/rules.h"
 #include "tests/board/board_setup.h"
 #include "tests/board/make_unmake_walk.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -28,20 +28,6 @@ protected:
     void SetUp() override { chess960 = 1; }
     void TearDown() override { chess960 = 0; }
 };
-
-// A readable, stable test name: the case's own name; failures show it too.
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-        return info.param.name;
-    }
-};
-
-template <typename Case>
-    requires requires(const Case& c) { c.name; }
-std::ostream& operator<<(std::ostream& out, const Case& c) {
-    return out << c.name;
-}
 
 // The castling field (the third) of the FEN that WriteFen gives for the position of fen.
 std::string WrittenCastling(const char* fen) {
@@ -84,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         FenCase{"DoubleFischerRandom", "rknrqbbn/pppppppp/8/8/8/8/PPPPPPPP/NRQBKRBN w FBda - 0 1", 15, "FBda"},
         FenCase{"NoField", "rk4r1/8/8/8/8/8/8/1R3KR1 w", 15, "KQkq"},
         FenCase{"Dash", "rk4r1/8/8/8/8/8/8/1R3KR1 w - - 0 1", 0, "-"}),
-    CaseName());
+    NamedBy<&FenCase::name>());
 
 struct RejectCase {
     const char* name;
@@ -106,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"KingOffItsBackRank", "4k3/8/8/8/8/8/4K3/R6R w KQ - 0 1"},
                       RejectCase{"TwoRooksForOneRight", "4k3/8/8/8/8/8/8/4K1RR w KG - 0 1"},
                       RejectCase{"NotAFileLetter", "4k3/8/8/8/8/8/8/R3K2R w KX - 0 1"}),
-    CaseName());
+    NamedBy<&RejectCase::name>());
 
 TEST(Chess960Fen, StandardChessKeepsRefusingFileLetters) {
     Position position;
@@ -161,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         CastlingCase{"InCheck", "4k3/8/8/8/8/8/8/2r1K1R1 w G - 0 1", {}},
         CastlingCase{"BlackBothSides", "1r4kr/8/8/8/8/8/8/1R4KR b KQkq - 0 1", {"g8h8", "g8b8"}},
         CastlingCase{"StandardArray", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1h1", "e1a1"}}),
-    CaseName());
+    NamedBy<&CastlingCase::name>());
 
 TEST_F(Chess960Board, RookGivingCheckByCastlingIsMarked) {
     Position position;
@@ -208,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, RightsLost,
                                                       "c1f1", 12},
                                            RightsCase{"CornerSquaresMeanNothing",
                                                       "1rk2r2/8/8/8/8/8/8/NRK2R2 w KQkq - 0 1", "a1b3", 15}),
-                         CaseName());
+                         NamedBy<&RightsCase::name>());
 
 // Castling moves both pieces (king and rook on each other's squares too),
 // and the key, the counters and all 128 bytes come back.
@@ -272,6 +258,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {19, 432, 9269, 226932, 5277032}},
         PerftCase{"MiddleGameDouble", "nbqrb1kr/2pp1p1p/1p4n1/p3p1p1/5P2/2P1P3/PP1P1BPP/RNK1QNRB b GAhd - 0 6",
                   {24, 539, 13741, 328774, 8959394}}),
-    CaseName());
+    NamedBy<&PerftCase::name>());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "board/fen.h"
 #include "board/keys.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"4k3/8/8/8/8/8/8/4KX2 w - - 0 1", "unknown piece letter"},
                       RejectCase{"4k3/8/8/8/8/8/8/4K3/8/P7 w - - 0 1", "a piece below rank 1"},
                       RejectCase{"00k7/8/8/8/8/8/8/4K3 w - - 0 1", "a run that moves above rank 8"},
-                      RejectCase{"4k3/8/8/8/8/8/8/4K3 w - e4 0 1", "en-passant square on rank 4"}));
+                      RejectCase{"4k3/8/8/8/8/8/8/4K3 w - e4 0 1", "en-passant square on rank 4"}),
+    NamedBy<&RejectCase::reason>());
 
 TEST(Fen, EnPassantSquareIsThePawnAndIsWrittenBack) {
     Position position;

@@ -10,6 +10,7 @@
 #include "board/legality.h"
 #include "board/makemove.h"
 #include "tests/board/board_setup.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -265,17 +266,20 @@ std::string CompareTree(Position& position, int side, int depth, int* positions)
     return "";
 }
 
-class GenerationAgainstReference : public ::testing::TestWithParam<const char*> {};
+class GenerationAgainstReference : public ::testing::TestWithParam<WalkPosition> {};
 
 TEST_P(GenerationAgainstReference, EveryListOfTheTreeIsIdentical) {
     Position position;
-    LoadPosition(GetParam(), position);
+    LoadPosition(GetParam().fen, position);
     int positions = 0;
     EXPECT_EQ(CompareTree(position, nSideToMove, 3, &positions), "");
     EXPECT_GT(positions, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, GenerationAgainstReference, ::testing::ValuesIn(WALK_POSITIONS));
+INSTANTIATE_TEST_SUITE_P(Walks, GenerationAgainstReference, ::testing::ValuesIn(WALK_POSITIONS),
+                         NamedBy<&WalkPosition::name>());
+INSTANTIATE_TEST_SUITE_P(IrregularWalks, GenerationAgainstReference, ::testing::ValuesIn(IRREGULAR_POSITIONS),
+                         NamedBy<&WalkPosition::name>());
 
 // More than 250 pseudo-legal moves: the first 250 in generation order stay.
 TEST(GenerationAgainstReference, FullListKeepsTheFirstMovesInOrder) {

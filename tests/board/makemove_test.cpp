@@ -6,21 +6,19 @@
 #include "tests/board/board_setup.h"
 #include "tests/board/counters.h"
 #include "tests/board/make_unmake_walk.h"
+#include "tests/case_names.h"
 
 namespace {
 
-class MakeUnmakeTree : public ::testing::TestWithParam<const char*> {};
+class MakeUnmakeTree : public ::testing::TestWithParam<WalkPosition> {};
 
 TEST_P(MakeUnmakeTree, KeyCountersAndBytes) {
     Position position;
-    LoadPosition(GetParam(), position);
+    LoadPosition(GetParam().fen, position);
     EXPECT_EQ(CheckTree(position, nSideToMove, 3), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, MakeUnmakeTree,
-                         ::testing::Values(START_POSITION, KIWIPETE, PERFT_POSITION_3, PERFT_POSITION_4, PERFT_POSITION_5,
-                                           "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
-                                           "8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1"));
+INSTANTIATE_TEST_SUITE_P(Walks, MakeUnmakeTree, ::testing::ValuesIn(WALK_POSITIONS), NamedBy<&WalkPosition::name>());
 
 TEST(MakeMove, DoublePawnStepSetsTheEnPassantPawn) {
     Position position;
@@ -37,6 +35,7 @@ struct RightsCase {
     const char* fen;
     const char* move;
     int rightsAfter;
+    const char* why;
 };
 
 class CastlingRights : public ::testing::TestWithParam<RightsCase> {};
@@ -50,13 +49,15 @@ TEST_P(CastlingRights, ClearedByTheSquaresTouched) {
     EXPECT_EQ(position.hashKey(), ComputeKey(position, nSideToMove)) << c.move;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CastlingRights,
-                         ::testing::Values(RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", 13},
-                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 5},
-                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", 12},
-                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 12},
-                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", 10},
-                                           RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CastlingRights,
+    ::testing::Values(RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", 13, "the queen side rook leaves"},
+                      RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 5, "rook takes rook"},
+                      RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", 12, "the king steps"},
+                      RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 12, "the king castles"},
+                      RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", 10, "black rook takes rook"},
+                      RightsCase{"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 3, "black castles queen side"}),
+    NamedBy<&RightsCase::why>());
 
 TEST(MakeMove, CastlingMovesTheRookAndUnmakeReturnsIt) {
     Position position;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/board/board_setup.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ struct ScoreCase {
     const char* move;
     int flags;
     int32_t score;
+    const char* why;
 };
 
 class MoveScores : public ::testing::TestWithParam<ScoreCase> {};
@@ -78,27 +80,33 @@ TEST_P(MoveScores, FlagsAndOrderingScore) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MoveScores,
     ::testing::Values(
-        ScoreCase{"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 0x100, SCORE_CAPTURE + 90},       // queen takes pawn
-        ScoreCase{"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0x100, SCORE_CAPTURE + 60},      // knight takes pawn
-        ScoreCase{"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0x100, SCORE_CAPTURE + 1000},    // pawn takes pawn
-        ScoreCase{"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", "d1d5", 0x100, SCORE_CAPTURE + 9498},     // rook takes queen
-        ScoreCase{"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1d2", 0x100, SCORE_CAPTURE + 500},       // king takes rook
-        ScoreCase{"4k3/8/8/8/8/2n5/8/3BK3 w - - 0 1", "d1c2", 0, 0},                            // quiet move
-        ScoreCase{"4k3/8/8/8/8/2n5/3B4/4K3 w - - 0 1", "d2c3", 0x100, SCORE_CAPTURE + 290},     // bishop takes knight
-        ScoreCase{"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0x108, SCORE_CAPTURE + 1000},    // en passant
-        ScoreCase{"2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7c8Q", 0x1C1, SCORE_CAPTURE + 5000 + SCORE_CHECK},
-        ScoreCase{"2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7c8N", 0x144, SCORE_CAPTURE + 5000},
-        ScoreCase{"2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8R", 0x42, 0},                       // blocked by c8
-        ScoreCase{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", 0x80, SCORE_CHECK},                  // direct check
-        ScoreCase{"4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4c3", 0x80, SCORE_CHECK},              // discovered check
-        ScoreCase{"8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1", "d5c6", 0x188, SCORE_CAPTURE + 1000 + SCORE_CHECK},
+        ScoreCase{"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 0x100, SCORE_CAPTURE + 90, "queen takes pawn"},
+        ScoreCase{"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0x100, SCORE_CAPTURE + 60, "knight takes pawn"},
+        ScoreCase{"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0x100, SCORE_CAPTURE + 1000, "pawn takes pawn"},
+        ScoreCase{"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", "d1d5", 0x100, SCORE_CAPTURE + 9498, "rook takes queen"},
+        ScoreCase{"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1d2", 0x100, SCORE_CAPTURE + 500, "king takes rook"},
+        ScoreCase{"4k3/8/8/8/8/2n5/8/3BK3 w - - 0 1", "d1c2", 0, 0, "quiet move"},
+        ScoreCase{"4k3/8/8/8/8/2n5/3B4/4K3 w - - 0 1", "d2c3", 0x100, SCORE_CAPTURE + 290, "bishop takes knight"},
+        ScoreCase{"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0x108, SCORE_CAPTURE + 1000, "en passant"},
+        ScoreCase{"2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7c8Q", 0x1C1, SCORE_CAPTURE + 5000 + SCORE_CHECK,
+                  "pawn takes and promotes to a checking queen"},
+        ScoreCase{"2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7c8N", 0x144, SCORE_CAPTURE + 5000,
+                  "pawn takes and promotes to a knight"},
+        ScoreCase{"2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8R", 0x42, 0, "rook promotion blocked by c8"},
+        ScoreCase{"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", 0x80, SCORE_CHECK, "direct check"},
+        ScoreCase{"4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4c3", 0x80, SCORE_CHECK, "discovered check"},
+        ScoreCase{"8/8/8/k1pP3R/8/8/8/4K3 w - c6 0 1", "d5c6", 0x188, SCORE_CAPTURE + 1000 + SCORE_CHECK,
+                  "en passant discovers check"},
         // Castling checks with its rook: on the f-file, on the d-file, and along
         // the first rank through the square the king has left.
-        ScoreCase{"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 0xA0, SCORE_CHECK},
-        ScoreCase{"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 0x90, SCORE_CHECK},
-        ScoreCase{"8/8/8/8/8/8/8/k3K2R w K - 0 1", "e1g1", 0xA0, SCORE_CHECK},
-        ScoreCase{"8/8/8/8/8/8/8/R3K2k w Q - 0 1", "e1c1", 0x90, SCORE_CHECK},
-        ScoreCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", 0x20, 0}));  // no check from f1
+        ScoreCase{"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 0xA0, SCORE_CHECK, "castling checks on the f file"},
+        ScoreCase{"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 0x90, SCORE_CHECK, "castling checks on the d file"},
+        ScoreCase{"8/8/8/8/8/8/8/k3K2R w K - 0 1", "e1g1", 0xA0, SCORE_CHECK,
+                  "king side castling checks along the first rank"},
+        ScoreCase{"8/8/8/8/8/8/8/R3K2k w Q - 0 1", "e1c1", 0x90, SCORE_CHECK,
+                  "queen side castling checks along the first rank"},
+        ScoreCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", 0x20, 0, "castling without check from f1"}),
+    NamedBy<&ScoreCase::why>());
 
 TEST(GenerateMoves, PinnedPieceKeepsToItsLine) {
     std::vector<std::string> moves = LegalMoves("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
@@ -178,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CastlingCase{"4k1r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true, "g1 attacked"},
                       CastlingCase{"4k2r/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true, "only h1 attacked"},
                       CastlingCase{"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true, "only b1 attacked"},
-                      CastlingCase{"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false, "pieces between"}));
+                      CastlingCase{"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false, "pieces between"}),
+    NamedBy<&CastlingCase::why>());
 
 // A second king set up beside the one on e8 keeps the rights but is the
 // king square: no castling for it, whose path would run off the board.

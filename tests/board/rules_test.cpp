@@ -7,10 +7,12 @@
 #include "board/makemove.h"
 #include "board/rules.h"
 #include "tests/board/board_setup.h"
+#include "tests/case_names.h"
 
 namespace {
 
 struct PerftCase {
+    const char* name;
     const char* fen;
     std::vector<uint64_t> counts;  // depth 1, 2, ...
 };
@@ -29,11 +31,12 @@ TEST_P(PerftCounts, PublishedLeafCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PerftCounts,
-                         ::testing::Values(PerftCase{START_POSITION, {20, 400, 8902, 197281, 4865609}},
-                                           PerftCase{KIWIPETE, {48, 2039, 97862, 4085603}},
-                                           PerftCase{PERFT_POSITION_3, {14, 191, 2812, 43238, 674624}},
-                                           PerftCase{PERFT_POSITION_4, {6, 264, 9467, 422333}},
-                                           PerftCase{PERFT_POSITION_5, {44, 1486, 62379, 2103487}}));
+                         ::testing::Values(PerftCase{"start", START_POSITION, {20, 400, 8902, 197281, 4865609}},
+                                           PerftCase{"kiwipete", KIWIPETE, {48, 2039, 97862, 4085603}},
+                                           PerftCase{"position3", PERFT_POSITION_3, {14, 191, 2812, 43238, 674624}},
+                                           PerftCase{"position4", PERFT_POSITION_4, {6, 264, 9467, 422333}},
+                                           PerftCase{"position5", PERFT_POSITION_5, {44, 1486, 62379, 2103487}}),
+                         NamedBy<&PerftCase::name>());
 
 // Kiwipete at depth 6 has 8,031,647,685 leaves: a 32-bit count wraps. The
 // count takes minutes, too long for the suite, so the type is what is tested.
@@ -76,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepetitionCase{{7, 2, 3, 7, 2, 3, 7}, 1, "third occurrence"},
                       RepetitionCase{{2, 3, 7, 2, 3, 7}, 0, "second occurrence only"},
                       RepetitionCase{{7, 0, 7, 2, 7}, 0, "a cleared entry ends the walk"},
-                      RepetitionCase{{7}, 0, "a single move"}));
+                      RepetitionCase{{7}, 0, "a single move"}),
+    NamedBy<&RepetitionCase::why>());
 
 TEST(Repetition, StartPositionCountsFromItsSecondAppearance) {
     // Knights out and back: the start position recurs after plies 4 and 8, a
@@ -127,11 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SinceZeroingCase{{1, 2, 1, 3}, 3, 9, 1, "an earlier position occurred twice"},
                       SinceZeroingCase{{1, 2, 3, 1}, 2, 9, 0, "the first occurrence came before the last capture"},
                       SinceZeroingCase{{5, 6}, 5, 6, 1, "the starting position counts"},
-                      SinceZeroingCase{{2, 3}, 0, 3, 0, "right after a capture"}));
+                      SinceZeroingCase{{2, 3}, 0, 3, 0, "right after a capture"}),
+    NamedBy<&SinceZeroingCase::why>());
 
 struct MaterialCase {
     const char* fen;
     int expected;
+    const char* why;
 };
 
 class InsufficientMaterial : public ::testing::TestWithParam<MaterialCase> {};
@@ -143,13 +149,14 @@ TEST_P(InsufficientMaterial, Answer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InsufficientMaterial,
-                         ::testing::Values(MaterialCase{"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1},
-                                           MaterialCase{"4k3/8/8/8/8/8/8/3BK3 w - - 0 1", 1},
-                                           MaterialCase{"4k3/8/8/8/8/8/8/3nK3 w - - 0 1", 1},
-                                           MaterialCase{"4k3/8/8/8/8/8/8/2NNK3 w - - 0 1", 0},
-                                           MaterialCase{"4kb2/8/8/8/8/8/8/3BK3 w - - 0 1", 0},
-                                           MaterialCase{"4k3/8/8/8/8/8/8/3PK3 w - - 0 1", 0},
-                                           MaterialCase{"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", 0},
-                                           MaterialCase{"4k3/8/8/8/8/8/8/3qK3 w - - 0 1", 0}));
+                         ::testing::Values(MaterialCase{"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1, "bare kings"},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3BK3 w - - 0 1", 1, "one bishop"},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3nK3 w - - 0 1", 1, "one knight"},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/2NNK3 w - - 0 1", 0, "two knights"},
+                                           MaterialCase{"4kb2/8/8/8/8/8/8/3BK3 w - - 0 1", 0, "a bishop each"},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3PK3 w - - 0 1", 0, "a pawn"},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", 0, "a rook"},
+                                           MaterialCase{"4k3/8/8/8/8/8/8/3qK3 w - - 0 1", 0, "a queen"}),
+                         NamedBy<&MaterialCase::why>());
 
 }  // namespace

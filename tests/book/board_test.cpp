@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "tests/book/book_fixture.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -68,13 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"a pawn on the last rank stays a pawn",
                  "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8",
                  {{"a8", 'P'}, {"b7", '.'}}}),
-    [](const ::testing::TestParamInfo<MoveCase>& testInfo) {
-        std::string name = testInfo.param.name;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+    NamedBy<&MoveCase::name>());
 
 TEST(BookBoard, SquaresMapToMailboxCells) {
     EXPECT_EQ(BookCell(0), 1);    // a1

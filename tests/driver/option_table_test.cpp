@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver/options.h"
 #include "search/control.h"
+#include "tests/case_names.h"
 #include "tests/driver/scoped_working_folder.h"
 
 namespace {
 
+bool Exactly(const char* name, const char* rowName) { return std::strcmp(name, rowName) == 0; }
 
 std::vector<std::string> Names(OptionDialect dialect) {
     std::vector<std::string> names;
@@ -40,17 +43,16 @@ TEST(OptionTable, ANameFindsItsRowInItsOwnDialectOnly) {
     for (OptionDialect dialect : {DIALECT_UCI, DIALECT_XBOARD}) {
         for (const OptionRow* row : OptionRows(dialect)) {
             const char* name = row->names[dialect];
-            EXPECT_EQ(FindOption(dialect, name), row) << name;
-            EXPECT_EQ(FindOption(Other(dialect), name), nullptr) << name;
+            EXPECT_EQ(FindOption(dialect, name, Exactly), row) << name;
+            EXPECT_EQ(FindOption(Other(dialect), name, Exactly), nullptr) << name;
         }
     }
-    // UCI names are compared without case, xboard's with it.
-    EXPECT_EQ(FindOption(DIALECT_UCI, "multipv"), FindOption(DIALECT_UCI, "MultiPV"));
-    EXPECT_EQ(FindOption(DIALECT_XBOARD, "multi-pv"), nullptr);
-    EXPECT_EQ(FindOption(DIALECT_UCI, ""), nullptr);
+    EXPECT_EQ(FindOption(DIALECT_UCI, "multipv", Exactly), nullptr) << "the dialect's rule decides";
+    EXPECT_EQ(FindOption(DIALECT_UCI, "", Exactly), nullptr);
 }
 
 struct ReadCase {
+    const char* name;
     OptionDialect dialect;
     const char* option;
     const char* text;
@@ -60,12 +62,12 @@ struct ReadCase {
 
 class OptionReading : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(OptionReading, ReadsTheDialectsWordsAndWholeNumbersOnly) {
+TEST_P(OptionReading, ReadsWholeNumbersOnly) {
     const ReadCase& test = GetParam();
-    const OptionRow* row = FindOption(test.dialect, test.option);
+    const OptionRow* row = FindOption(test.dialect, test.option, Exactly);
     ASSERT_NE(row, nullptr);
     int value = -12345;
-    EXPECT_EQ(ReadOptionValue(*row, test.dialect, test.text, &value), test.read);
+    EXPECT_EQ(ReadOptionValue(*row, test.text, &value), test.read);
     if (test.read) {
         EXPECT_EQ(value, test.value);
     }
@@ -73,12 +75,13 @@ TEST_P(OptionReading, ReadsTheDialectsWordsAndWholeNumbersOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OptionReading,
-    ::testing::Values(ReadCase{DIALECT_UCI, "Ponder", "true", 1, 1}, ReadCase{DIALECT_UCI, "Ponder", "FALSE", 1, 0},
-                      ReadCase{DIALECT_UCI, "Ponder", "1", 0, 0}, ReadCase{DIALECT_XBOARD, "Kibitz", "1", 1, 1},
-                      ReadCase{DIALECT_XBOARD, "Kibitz", "true", 0, 0},
-                      ReadCase{DIALECT_UCI, "MultiPV", "-3", 1, -3}, ReadCase{DIALECT_UCI, "MultiPV", "3 lines", 0, 0},
-                      ReadCase{DIALECT_UCI, "MultiPV", "", 0, 0},
-                      ReadCase{DIALECT_XBOARD, "Elo", "99999999999", 0, 0}));
+    ::testing::Values(ReadCase{"CheckOne", DIALECT_XBOARD, "Kibitz", "1", 1, 1},
+                      ReadCase{"CheckWord", DIALECT_XBOARD, "Kibitz", "true", 0, 0},
+                      ReadCase{"SpinNegative", DIALECT_UCI, "MultiPV", "-3", 1, -3},
+                      ReadCase{"SpinWithWords", DIALECT_UCI, "MultiPV", "3 lines", 0, 0},
+                      ReadCase{"SpinEmpty", DIALECT_UCI, "MultiPV", "", 0, 0},
+                      ReadCase{"SpinBeyondInt", DIALECT_XBOARD, "Elo", "99999999999", 0, 0}),
+    NamedBy<&ReadCase::name>());
 
 // Options set while a search runs are taken at once and applied after it;
 // so the table's largest hash and every thread the machine allows are

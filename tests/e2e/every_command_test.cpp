@@ -215,7 +215,8 @@ TEST_P(IsReadyFlood, IsAnsweredThenTheStop) {
     EXPECT_EQ(Quit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, IsReadyFlood, ::testing::Values(200, 2000));
+INSTANTIATE_TEST_SUITE_P(Lines, IsReadyFlood, ::testing::Values(200, 2000),
+                         [](const auto& testInfo) { return "isready" + std::to_string(testInfo.param); });
 
 // Unreachable positions are refused through both front ends.
 struct UnreachableCase {

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"protover 2"},
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
                   "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal,fischerandom\"\n"
-                  "feature myname=\"Belvane 0.85-32 QT\"\nfeature name=1\n"
+                  "feature myname=\"Belvane 0.85.0\"\nfeature name=1\n"
                   "feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n"
                   "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
                   "feature option=\"Log file -check 0\"\nfeature option=\"Own book -check 1\"\n"
@@ -92,10 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"stAndSdNeedTheirArguments",
                   {"xboard", "st 10", "st 0.5", "sd 8", "st", "st 0", "st -1", "st soon", "sd", "sd 0", "sd 2.5",
                    "sd deep"},
-                  "Error (st needs a number of seconds above 0): st\n"
-                  "Error (st needs a number of seconds above 0): st 0\n"
-                  "Error (st needs a number of seconds above 0): st -1\n"
-                  "Error (st needs a number of seconds above 0): st soon\n"
+                  "Error (st needs a number of seconds, 0 or more): st\n"
+                  "Error (st needs a number of seconds, 0 or more): st -1\n"
+                  "Error (st needs a number of seconds, 0 or more): st soon\n"
                   "Error (sd needs a depth of 1 or more): sd\nError (sd needs a depth of 1 or more): sd 0\n"
                   "Error (sd needs a depth of 1 or more): sd 2.5\nError (sd needs a depth of 1 or more): sd deep\n"},
         // A word shaped like a move (two square names, either case, anything

@@ -1,9 +1,12 @@
 // Start-up, settings and the log, through the real binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 
+#include "tests/case_names.h"
 #include "tests/e2e/engine_session.h"
 
 namespace {
@@ -43,6 +46,27 @@ TEST(Startup, BannerBoxLinesAreThirtyFourCharacters) {
     EXPECT_EQ(boxLines, 6);
 }
 
+// The address space this process has mapped (which a sanitizer's reserved
+// shadow makes large).
+size_t MappedBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// An engine allowed as much address space as this test and a gigabyte more
+// cannot have a 2 GB table: it says so after the banner and fails.
+TEST(Startup, WithoutRoomForTheHashTableExitsWithAFailure) {
+    constexpr size_t GIGABYTE = size_t{1} << 30;
+    EngineSession session("hashsize=2048\n");
+    session.LimitAddressSpace(MappedBytes() + GIGABYTE);
+    session.Start();
+    EXPECT_EQ(session.WaitForExit(), 1);
+    const std::string banner = BANNER;
+    EXPECT_EQ(session.output(), banner.substr(0, banner.size() - 2) + "Unable to allocate hash table...exiting\n");
+}
+
 TEST(Startup, WithoutSettingsFileSaysSoFirstAndKeepsDefaults) {
     std::string output = RunSession(nullptr, {});
     EXPECT_EQ(output, std::string("Belvane.ini initialization file not found!\n") + BANNER);
@@ -66,6 +90,7 @@ TEST(Startup, LogStartsWithTheSettingsAndTheTableSize) {
 }
 
 struct SettingsCase {
+    const char* why;
     const char* settings;
     const char* firstLine;
 };
@@ -80,22 +105,31 @@ TEST_P(Settings, AreReadAsTheLogShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Settings,
-    ::testing::Values(
-        SettingsCase{"hashsize=100\n", "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=64\n", "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=5\n", "log=1, kibitz=0, resign=0, hashsize=131072, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=3\n", "log=1, kibitz=0, resign=0, hashsize=65536, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=0\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=4096\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"hashsize=-7\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"KIBITZ=1\nresign= 600x\n", "log=1, kibitz=1, resign=600, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"kibitz=yes\nresign=400\nresign=700\n",
-                     "log=1, kibitz=0, resign=700, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
-        SettingsCase{"egtbfolder=/srv/egtb files\negtbcompressiontype=2\n",
-                     "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=2, egtbfolder=/srv/egtb\n"},
-        SettingsCase{"egtbfolder=/a;/b\r\n", "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=/a;/b\n"},
-        SettingsCase{"# comment\n logfile=0\nunknown=3\n",
-                     "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"}));
+    ::testing::Values(SettingsCase{"hash 100 rounds down to 64", "hashsize=100\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 64", "hashsize=64\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=4194304, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 5 rounds down to 4", "hashsize=5\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=131072, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 3 rounds down to 2", "hashsize=3\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=65536, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 0 keeps the default", "hashsize=0\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"hash 4096 keeps the default", "hashsize=4096\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"negative hash keeps the default", "hashsize=-7\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"keys ignore case and numbers end at a letter", "KIBITZ=1\nresign= 600x\n",
+                                   "log=1, kibitz=1, resign=600, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"a later line wins", "kibitz=yes\nresign=400\nresign=700\n",
+                                   "log=1, kibitz=0, resign=700, hashsize=8388608, egtbcomp=4, egtbfolder=\n"},
+                      SettingsCase{"a folder ends at a blank", "egtbfolder=/srv/egtb files\negtbcompressiontype=2\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=2, egtbfolder=/srv/egtb\n"},
+                      SettingsCase{"a carriage return is no part of the folder", "egtbfolder=/a;/b\r\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=/a;/b\n"},
+                      SettingsCase{"other lines are ignored", "# comment\n logfile=0\nunknown=3\n",
+                                   "log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"}),
+    NamedBy<&SettingsCase::why>());
 
 TEST(Startup, LoggingIsOnOnlyForAOne) {
     EngineSession session("logfile=yes\n");

@@ -1,9 +1,7 @@
 // Syzygy tables through the real binary: their settings in both dialects
-// and Belvane.ini, and the root moves and scores they decide. The tables
-// are the real ones in the shared folder beside the source tree.
+// and Belvane.ini, and the root moves and scores they decide, on the real
+// tables (tests/tablebase/syzygy_tables.h).
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <regex>
@@ -12,20 +10,13 @@
 #include <vector>
 
 #include "tests/e2e/engine_session.h"
+#include "tests/tablebase/syzygy_tables.h"
 
 namespace {
 
-const std::string TABLES = std::string(BELVANE_SOURCE_DIR) + "/../shared/syzygy";
+const std::string TABLES = SyzygyTables();
 constexpr char NO_LOG[] = "logfile=0\n";
 constexpr char WIN_SCORE[] = "32716";  // the table win at the root
-
-bool TablesPresent() {
-    struct stat status {};
-    return stat(TABLES.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-#define SKIP_WITHOUT_TABLES() \
-    if (!TablesPresent()) GTEST_SKIP() << "no Syzygy tables in " << TABLES
 
 // The text a session prints after its start-up prompt and its first UCI handshake.
 std::string Reply(const std::vector<std::string>& lines, const std::string& settings = NO_LOG) {
@@ -62,7 +53,7 @@ std::vector<std::string> WithTables(std::vector<std::string> lines) {
 class SyzygySettingCases : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(SyzygySettingCases, AreTakenOrRefusedWithoutChange) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     std::string expected = GetParam().expected;
     for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) expected.replace(at, 1, TABLES);
     EXPECT_EQ(Reply(WithTables(GetParam().lines)), expected);
@@ -101,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SyzygySettings, UciShowsTheFoldersTaken) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     const std::string reply = Reply(WithTables({"uci", "setoption name SyzygyPath value @", "setoption name SyzygyPath value /no",
                                                 "setoption name SyzygyProbeDepth value 9", "uci"}));
     EXPECT_NE(reply.find("option name SyzygyPath type string default " + TABLES + "\n"), std::string::npos) << reply;
@@ -118,7 +109,7 @@ TEST(SyzygySettings, XboardShowsTheValuesTaken) {
 }
 
 TEST(SyzygySettings, TheIniFolderOpensTheTablesAndLogsThem) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     EngineSession session(("logfile=1\nsyzygyfolder=" + TABLES + "\n").c_str());
     session.Start();
     session.Send("quit");
@@ -150,7 +141,7 @@ struct RootCase {
 class SyzygyRootPlay : public ::testing::TestWithParam<RootCase> {};
 
 TEST_P(SyzygyRootPlay, KeepsTheTableResultAndShowsIt) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     const RootCase& root = GetParam();
     const std::string reply =
         Reply({"uci", "setoption name SyzygyPath value " + TABLES, std::string("position fen ") + root.fen, root.go});
@@ -180,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SyzygyRoot, XboardThinkingShowsTheTableScore) {
-    SKIP_WITHOUT_TABLES();
+    SKIP_WITHOUT_SYZYGY_TABLES();
     const std::string reply = Reply({"xboard", "egtpath syzygy " + TABLES, "post", "sd 4",
                                      "setboard 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "go"});
     EXPECT_TRUE(std::regex_search(reply, std::regex(std::string("\n 4 ") + WIN_SCORE + " "))) << reply;

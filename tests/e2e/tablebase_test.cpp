@@ -70,7 +70,8 @@ TEST_P(EverySchemeTest, SelfTestPassesAndEvalGivesTheTablebaseScore) {
         << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, EverySchemeTest, ::testing::Values(0, 1, 2, 3, 4, 7, 9));
+INSTANTIATE_TEST_SUITE_P(Schemes, EverySchemeTest, ::testing::Values(0, 1, 2, 3, 4, 7, 9),
+                         [](const auto& testInfo) { return "scheme" + std::to_string(testInfo.param); });
 
 TEST(Tablebases, WithoutFivePieceFilesTheEngineEvaluates) {
     TablebaseFolder folder(7, false);

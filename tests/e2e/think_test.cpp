@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/e2e/engine_session.h"
 
 namespace {
@@ -162,9 +163,45 @@ TEST(MoveTime, ReplacesTheClockUntilTheNextLevel) {
 }
 
 // The threshold from Belvane.ini, or from the front end's option.
+struct StopRuleCase {
+    const char* name;
+    const char* ponder;  // the Ponder option
+    const char* fen;
+    int deepest;  // the last iteration searched
+    const char* move;
+};
+
+class StopRules : public ::testing::TestWithParam<StopRuleCase> {};
+
+// On a clock of minutes the rules end the search: a single legal move after
+// the first iteration (after the fifth when pondering, for a reply to ponder
+// on), a mate found at depth 5 or more on two iterations in a row.
+TEST_P(StopRules, EndTheSearchAtTheirIteration) {
+    const StopRuleCase& c = GetParam();
+    EngineSession session(NO_LOG);
+    session.Start();
+    for (const std::string& line : {std::string("uci"), std::string("setoption name Ponder value ") + c.ponder,
+                                   std::string("position fen ") + c.fen, std::string("go wtime 100000 btime 100000")}) {
+        session.Send(line);
+    }
+    ASSERT_TRUE(session.WaitFor("bestmove ", 20)) << session.output();
+    int deepest = 0;
+    for (const std::string& rest : LinesAfter(session.output(), "info depth ")) deepest = std::stoi(rest);
+    EXPECT_EQ(deepest, c.deepest) << session.output();
+    EXPECT_EQ(LinesAfter(session.output(), "bestmove ").at(0).substr(0, 4), c.move);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StopRules,
+    ::testing::Values(StopRuleCase{"SingleMove", "false", "k7/8/8/8/8/8/qq6/7K w - - 0 1", 1, "h1g1"},
+                      StopRuleCase{"SingleMovePondering", "true", "k7/8/8/8/8/8/qq6/7K w - - 0 1", 5, "h1g1"},
+                      StopRuleCase{"MateFoundTwice", "false", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 6, "a1a8"}),
+    NamedBy<&StopRuleCase::name>());
+
 struct ResignCase {
     const char* settings;
     const char* option;
+    const char* why;
 };
 
 class Resigning : public ::testing::TestWithParam<ResignCase> {};
@@ -188,8 +225,10 @@ TEST_P(Resigning, FourthLostMoveInARowResigns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, Resigning,
-                         ::testing::Values(ResignCase{"resign=600\n", "easy"},
-                                           ResignCase{"resign=0\n", "option Resign threshold=600"}));
+                         ::testing::Values(ResignCase{"resign=600\n", "easy", "threshold from the settings"},
+                                           ResignCase{"resign=0\n", "option Resign threshold=600",
+                                                      "threshold from the option"}),
+                         NamedBy<&ResignCase::why>());
 
 }  // namespace
 

@@ -245,7 +245,8 @@ TEST_P(UciPonder, WaitsAndEndsWithOneBestMove) {
     EXPECT_EQ(Count(Since(), "bestmove"), 1) << Since();
 }
 
-INSTANTIATE_TEST_SUITE_P(Uci, UciPonder, ::testing::Values("ponderhit", "stop"));
+INSTANTIATE_TEST_SUITE_P(Uci, UciPonder, ::testing::Values("ponderhit", "stop"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
 
 TEST_F(UciSession, ClockAndMoveTimeEndTheSearch) {
     Start();

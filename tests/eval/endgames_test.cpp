@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/endgames.h"
+#include "tests/case_names.h"
 #include "tests/eval/eval_fixture.h"
 
 namespace {
@@ -64,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KpkCase{"8/8/8/8/2p5/8/2k5/7K b - - 0 1", BLACK, "black king two ranks in front"},
                       KpkCase{"8/8/8/4p3/4k3/8/3K4/8 w - - 0 1", KPK_DRAW, "black king in front, White to move"},
                       KpkCase{"8/8/8/4p3/4k3/8/3K4/8 b - - 0 1", BLACK, "black king in front, Black to move"},
-                      KpkCase{"4k3/4p3/8/8/8/8/8/K7 b - - 0 1", KPK_NO_VERDICT, "black pawn and king at home"}));
+                      KpkCase{"4k3/4p3/8/8/8/8/8/K7 b - - 0 1", KPK_NO_VERDICT, "black pawn and king at home"}),
+    NamedBy<&KpkCase::rule>());
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "tests/case_names.h"
 #include "tests/eval/eval_fixture.h"
 
 namespace {
-
 
 // Scores worked out by hand, term by term. Unless the case names it, both
 // kings stand in their endgame and e1/e8 kings cancel out (-30 + 30).
@@ -18,6 +18,12 @@ struct ScoreCase {
 };
 
 void PrintTo(const ScoreCase& scoreCase, std::ostream* out) { *out << scoreCase.term << " [" << scoreCase.fen << "]"; }
+
+// A case's name: its term up to the colon that starts the sum.
+std::string TermName(const ::testing::TestParamInfo<ScoreCase>& info) {
+    const std::string term = info.param.term;
+    return CaseName(term.substr(0, term.find(':')));
+}
 
 class ScoreCases : public EvalTest, public ::testing::WithParamInterface<ScoreCase> {};
 
@@ -47,7 +53,7 @@ const ScoreCase pieceCases[] = {
     {"4k3/7p/8/8/8/R7/P7/4K3 w - - 0 1", 0, 519, "rook a3, own pawn on the file: 500 - 5 + 2 x 12 + 0"},
     {"4k3/7p/8/8/8/8/P7/R3K3 w - - 0 1", 0, 526, "rook a1 behind the passed a2: 500 + 2 x 3 + 20"},
 };
-INSTANTIATE_TEST_SUITE_P(Pieces, ScoreCases, ::testing::ValuesIn(pieceCases));
+INSTANTIATE_TEST_SUITE_P(Pieces, ScoreCases, ::testing::ValuesIn(pieceCases), TermName);
 
 const ScoreCase pawnCases[] = {
     {"k7/4P2p/8/8/8/8/8/4K3 w - - 0 1", 0, 180,
@@ -64,7 +70,7 @@ const ScoreCase pawnCases[] = {
      "nine white pawns, the ninth (e2) unsupported: 800 - 40 - 20 + 120 - 5 + h7 -5+5+5"},
     {"4k3/pppppppp/pppppppp/8/8/PPPPPPPP/PPPPPPPP/4K3 w - - 0 1", 0, 0, "sixteen pawns a side, symmetric"},
 };
-INSTANTIATE_TEST_SUITE_P(Pawns, ScoreCases, ::testing::ValuesIn(pawnCases));
+INSTANTIATE_TEST_SUITE_P(Pawns, ScoreCases, ::testing::ValuesIn(pawnCases), TermName);
 
 // Kings in their middle game: the opponent keeps 1000 or more in pieces.
 const ScoreCase kingSafetyCases[] = {
@@ -81,7 +87,7 @@ const ScoreCase kingSafetyCases[] = {
      "king e2: table -30, centre -40, rank -10, rook b1 gains 2 squares +4"},
     {"1k4rr/pp6/2p5/8/8/8/PPP5/1K4RR w - - 0 1", 0, 30, "Black's c-pawn on c6: shield -10, table -20 for Black"},
 };
-INSTANTIATE_TEST_SUITE_P(KingSafety, ScoreCases, ::testing::ValuesIn(kingSafetyCases));
+INSTANTIATE_TEST_SUITE_P(KingSafety, ScoreCases, ::testing::ValuesIn(kingSafetyCases), TermName);
 
 const ScoreCase endgameCases[] = {
     {"k7/8/8/8/3K4/8/8/8 w - - 0 1", 0, 0, "bare kings"},
@@ -112,7 +118,7 @@ const ScoreCase endgameCases[] = {
     {"k7/8/8/8/8/2K5/8/3R4 w - - 0 1", 1, 633, "KRK with tablebases: no endgame knowledge"},
     {"8/8/8/8/8/5k2/4q3/K7 b - - 0 1", 0, 1122, "KQK for Black: 1072, distance 5 +30, White's king in the corner +80"},
 };
-INSTANTIATE_TEST_SUITE_P(Endgames, ScoreCases, ::testing::ValuesIn(endgameCases));
+INSTANTIATE_TEST_SUITE_P(Endgames, ScoreCases, ::testing::ValuesIn(endgameCases), TermName);
 
 TEST_F(EvalTest, ResultStaysInsideTheWindow) {
     const char* fens[] = {START_FEN, "k7/8/8/8/8/2K5/8/3R4 w - - 0 1", "8/8/8/8/8/5k2/4q3/K7 b - - 0 1",

@@ -72,18 +72,12 @@ void ResetEngineState() {
     kibitz = 0;
     resign = 0;
     ownBook = 1;
-    searchLimits = {};
-    nEngineMode = ENGINE_IDLE;
-    nEngineCommand = COMMAND_NONE;
+    ResetClock();
+    GoIdle();
     bDeferredCommand = 0;
     nComputerSide = BLACK;
     bPost = 1;
     bPonder = 0;
-    nThinkTime = 1000;
-    nPollMask = 8191;
-    nTimeLeft = 0;
-    nFischerInc = 0;
-    nLevelMoves = 0;
     // "egtpath" restarts the service, whose five-piece test then fails.
     egtbAvailable = 1;
     NewGame(gamePosition);
@@ -115,9 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int taken = TakeLine(data + offset, length);
         offset += length;
         if (!taken || Skipped()) continue;
-        HandleCommand();
+        HandleCommand(0);
         if (!bDeferredCommand) continue;
-        HandleCommand();
+        bDeferredCommand = 0;
+        HandleCommand(1);
         FUZZ_REQUIRE(bDeferredCommand == 0);
     }
     SetLogging(0);

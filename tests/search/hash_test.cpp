@@ -157,7 +157,8 @@ TEST_P(HashAgeTest, DeepEntryProtectedForItsDepthPlusFourSearches) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AcrossTheCounterWrap, HashAgeTest, ::testing::Values(5, 65530));
+INSTANTIATE_TEST_SUITE_P(AcrossTheCounterWrap, HashAgeTest, ::testing::Values(5, 65530),
+                         [](const auto& testInfo) { return "age" + std::to_string(testInfo.param); });
 
 TEST_F(HashTableTest, EntryWithoutMoveYieldsToMovesButNotToNullMoves) {
     const Move move = TestMove(0x64, 0x44);

@@ -23,7 +23,7 @@
 constexpr int TEST_HASH_ENTRIES = 1 << 16;
 
 // Iterations run as the driver's analysis runs them, with no clock and no
-// input: a poll mask of all ones never comes round in these searches.
+// input: they poll nothing.
 class SearchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -41,9 +41,7 @@ protected:
     static inline SearchLimits limits = {};
 
     static int SearchToDepth(int depth) {
-        nEngineMode = ENGINE_ANALYZING;
-        nEngineCommand = COMMAND_NONE;
-        nPollMask = -1;
+        AnalyseWithoutPolls();
         ResetSearchClock();
         int score = 0;
         for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchIteration(limits);

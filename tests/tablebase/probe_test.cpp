@@ -44,7 +44,8 @@ TEST_P(AllSchemes, DecodeEveryPositionToTheReferenceValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, AllSchemes, ::testing::Values(0, 1, 2, 3, 4, 7, 9));
+INSTANTIATE_TEST_SUITE_P(Schemes, AllSchemes, ::testing::Values(0, 1, 2, 3, 4, 7, 9),
+                         [](const auto& testInfo) { return "scheme" + std::to_string(testInfo.param); });
 
 // Uncompressed files also answer without a cache, one byte at a time.
 TEST_F(ServiceTest, UncompressedFilesAnswerWithoutACache) {

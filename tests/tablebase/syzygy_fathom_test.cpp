@@ -13,10 +13,11 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "tablebase/syzygy.h"
+#include "tests/tablebase/syzygy_tables.h"
 
 namespace {
 
-const std::string TABLES = BELVANE_SOURCE_DIR "/../shared/syzygy";
+const std::string TABLES = SyzygyTables();
 constexpr const char* FATHOM = "/usr/games/fathom";
 constexpr int POSITIONS_PER_MATERIAL = 16;
 
@@ -103,7 +104,7 @@ int FathomVerdict(const std::string& fen) {
 }
 
 TEST(SyzygyAgainstFathom, VerdictsAndRootResultsAgree) {
-    if (!std::filesystem::is_directory(TABLES)) GTEST_SKIP() << "no Syzygy tables at " << TABLES;
+    SKIP_WITHOUT_SYZYGY_TABLES();
     if (!std::filesystem::exists(FATHOM)) GTEST_SKIP() << "no " << FATHOM;
     ASSERT_EQ(SyzygyStart(TABLES.c_str(), NoLog), 1);
     const std::vector<std::string> fens = SamplePositions();

@@ -1,14 +1,13 @@
 // The search's Syzygy probe: after a capture into a table position the
 // search scores the tables' verdict and counts the hits; with no folder set
 // it probes nothing.
-#include <filesystem>
-
 #include "tablebase/syzygy.h"
 #include "tests/search/search_fixture.h"
+#include "tests/tablebase/syzygy_tables.h"
 
 namespace {
 
-const std::string TABLES = BELVANE_SOURCE_DIR "/../shared/syzygy";
+const std::string TABLES = SyzygyTables();
 
 void NoLog(const char*) {}
 
@@ -18,7 +17,7 @@ constexpr const char* WINS_THE_ROOK = "3r4/8/8/8/8/4k3/8/3QK3 w - - 0 1";
 class SyzygySearchTest : public SearchTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::is_directory(TABLES)) GTEST_SKIP() << "no Syzygy tables at " << TABLES;
+        SKIP_WITHOUT_SYZYGY_TABLES();
         ASSERT_EQ(SyzygyStart(TABLES.c_str(), NoLog), 1);
         SyzygyClearHits();
     }

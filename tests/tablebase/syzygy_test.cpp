@@ -1,13 +1,15 @@
-// Syzygy tables through libfathom, on the real tables of ../shared/syzygy:
+// Syzygy tables through libfathom, on the real tables (syzygy_tables.h):
 // start and stop, the WDL probe, the root ranking, damaged files, and a
 // cross-check against Debian's fathom command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,18 +20,17 @@
 #include "tablebase/syzygy.h"
 #include "tablebase/syzygy_files.h"
 #include "tests/tablebase/fixtures.h"
+#include "tests/tablebase/syzygy_tables.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string TABLES = BELVANE_SOURCE_DIR "/../shared/syzygy";
+const std::string TABLES = SyzygyTables();
 constexpr int SCORE_UNSET = 12345;
 
 std::string logText;
 void CaptureLog(const char* text) { logText += text; }
-
-bool TablesPresent() { return fs::is_directory(TABLES); }
 
 // Starts on folders with the log captured; the start's result.
 int Start(const std::string& folders) {
@@ -76,7 +77,7 @@ RootRanking Rank(const char* fen, int fiftyMoveRule) {
 class SyzygyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TablesPresent()) GTEST_SKIP() << "no Syzygy tables at " << TABLES;
+        SKIP_WITHOUT_SYZYGY_TABLES();
         ASSERT_EQ(Start(TABLES), 1);
     }
     void TearDown() override { SyzygyStop(); }
@@ -128,25 +129,45 @@ TEST_F(SyzygyTest, ProbesWinDrawAndLoss) {
     for (const WdlCase& c : WDL_CASES) EXPECT_EQ(Wdl(c.fen), c.verdict) << c.name;
 }
 
-// libfathom's header has its WDL probe thread-safe: two threads probing the
-// same positions at once get the answers one thread gets.
-TEST_F(SyzygyTest, WdlProbesRunInParallel) {
+// Two threads probing the same positions at once get the answers one thread
+// gets, also when the tables are fresh: each round starts the tables again,
+// and both threads make the first probes of every table at the same moment.
+TEST_F(SyzygyTest, WdlProbesRunInParallelFromAFreshStart) {
     std::vector<TablePosition> positions;
     for (const WdlCase& c : WDL_CASES) positions.push_back(FromFen(c.fen));
-    constexpr int ROUNDS = 500;
+    constexpr int ROUNDS = 200;
     int wrong[2] = {0, 0};
-    auto probeAll = [&](int* mismatches) {
-        for (int round = 0; round < ROUNDS; ++round) {
+    for (int round = 0; round < ROUNDS; ++round) {
+        ASSERT_EQ(Start(TABLES), 1);
+        std::atomic<int> waiting{2};
+        auto probeAll = [&](int* mismatches) {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) {
+            }
             for (size_t i = 0; i < positions.size(); ++i) {
                 if (SyzygyProbeWdl(positions[i].position, positions[i].side) != WDL_CASES[i].verdict) ++*mismatches;
             }
-        }
-    };
-    std::thread first(probeAll, &wrong[0]);
-    std::thread second(probeAll, &wrong[1]);
-    first.join();
-    second.join();
+        };
+        std::thread first(probeAll, &wrong[0]);
+        std::thread second(probeAll, &wrong[1]);
+        first.join();
+        second.join();
+    }
     EXPECT_EQ(wrong[0] + wrong[1], 0);
+}
+
+// What makes that safe: the start has every WDL table mapped before any
+// probe, so that no probe sets one up.
+TEST_F(SyzygyTest, StartMapsEveryWdlTable) {
+    std::ifstream mapsFile("/proc/self/maps");
+    const std::string maps((std::istreambuf_iterator<char>(mapsFile)), std::istreambuf_iterator<char>());
+    int tables = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TABLES)) {
+        if (entry.path().extension() != ".rtbw") continue;
+        ++tables;
+        EXPECT_NE(maps.find(fs::canonical(entry.path()).string()), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(tables, 0);
 }
 
 TEST_F(SyzygyTest, NoAnswerOffTheTables) {
@@ -322,7 +343,7 @@ TEST(SyzygyFiles, NamesThatAreNoTablesAreRefused) {
 }
 
 TEST(SyzygyFiles, EveryRealFilePasses) {
-    if (!TablesPresent()) GTEST_SKIP() << "no Syzygy tables at " << TABLES;
+    SKIP_WITHOUT_SYZYGY_TABLES();
     int files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(TABLES)) {
         const std::string name = entry.path().filename().string();

@@ -15,6 +15,7 @@
 #include "driver/options.h"
 #include "search/control.h"
 #include "search/types.h"
+#include "tests/case_names.h"
 #include "uci/go.h"
 #include "uci/output.h"
 
@@ -25,12 +26,6 @@ template <typename Case>
     requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
-}
-
-// The name of a table's case in test listings.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
 }
 
 constexpr char BLACK_TO_MOVE[] = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
@@ -139,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                {0, 0, 0, 1},
                "info string go frobnicate: unknown, ignored\n"
                "info string go wtime: not a number; the move is searched to depth 1\n"}),
-    CaseName<GoCase>);
+    NamedBy<&GoCase::name>());
 
 // Fields that the record does not show, read within their bounds.
 TEST_F(GoTest, ReadsClocksIncrementsAndMovesToGoWithinTheirBounds) {
@@ -210,6 +205,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "info string go h2h4: unknown, ignored\n"},
         // A second list replaces the first.
         SearchMovesCase{"secondListReplacesTheFirst", "go searchmoves a2a3 depth 2 searchmoves h2h4", {"h2h4"}, 2, ""}),
-    CaseName<SearchMovesCase>);
+    NamedBy<&SearchMovesCase::name>());
 
 }  // namespace
