@@ -50,7 +50,7 @@ void StartSearchThreads() {
 // The first command chooses the dialect of the run: "uci" chooses UCI,
 // anything else xboard, whose start-up game then says its hello.
 void ChooseDialect(const char* line, int deferred) {
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     const bool uci = std::sscanf(line, INPUT_WORD, word) == 1 && std::strcmp(word, "uci") == 0;
     UseFrontEnd(uci ? UciFrontEnd() : XboardFrontEnd());
     if (!uci) GreetOpponent();

@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"mateInOneWhite", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "\nmove a1a8\n1-0 {Checkmate}\n"},
                       EndCase{"mateInOneBlack", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "\nmove a8a1\n0-1 {Checkmate}\n"},
                       EndCase{"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}\n"},
-                      EndCase{"mated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "I lost\n"}),
+                      // Mated, the engine says the result as the protocol has it.
+                      EndCase{"matedAsBlack", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "1-0 {White mates}\n"},
+                      EndCase{"matedAsWhite", "7K/6q1/6k1/8/8/8/8/8 w - - 0 1", "0-1 {Black mates}\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The depths of the thinking lines after from, in order.
