@@ -45,8 +45,6 @@ void PromptIfIdle() {
 // The command being handled was put off by a search and is carried out now.
 int commandDeferred = 0;
 
-void NotSupported();
-
 // Stops a think or ponder search without a move; the ponder move goes first.
 void StopThinkingOrPondering() {
     if (Pondering()) TakeBackPonderMove();
@@ -89,16 +87,6 @@ void Xboard() { bXboardMode = 1; }
 void New() {
     if (DeferWhileSearching(AbortSearch)) return;
     HandleNew();
-}
-
-// "variant fischerandom" starts a game of Chess960, "variant normal" one of
-// standard chess, as "new" does; other variants are not this engine's.
-void Variant() {
-    const char* name = CommandArgument();
-    const int chess960Game = std::strcmp(name, "fischerandom") == 0;
-    if (!chess960Game && std::strcmp(name, "normal") != 0) return NotSupported();
-    if (DeferWhileSearching(AbortSearch)) return;
-    HandleVariant(chess960Game);
 }
 
 void Setboard() {
@@ -330,6 +318,16 @@ void Computer() {
 void NotSupported() {
     LogPrintf("< %s not supported\n", commandWord);
     PromptUnlessThinking();
+}
+
+// "variant fischerandom" starts a game of Chess960, "variant normal" one of
+// standard chess, as "new" does; other variants are not this engine's.
+void Variant() {
+    const char* name = CommandArgument();
+    const int chess960Game = std::strcmp(name, "fischerandom") == 0;
+    if (!chess960Game && std::strcmp(name, "normal") != 0) return NotSupported();
+    if (DeferWhileSearching(AbortSearch)) return;
+    HandleVariant(chess960Game);
 }
 
 struct Command {

@@ -112,4 +112,8 @@ TEST(XboardChess960, NewBringsBackStandardChess) {
     EXPECT_NE(reply.find("static evaluation of r3k2r/8/8/8/8/8/8/R4RK1 b kq - 0 0"), std::string::npos) << reply;
 }
 
+TEST(XboardChess960, OtherVariantsAreNotEntered) {
+    EXPECT_EQ(Reply(Xboard({"variant crazyhouse", "O-O"})), "Error (unknown command): O-O\n");
+}
+
 }  // namespace
