@@ -84,6 +84,7 @@ struct Position {
     uint8_t inCheck() const { return cell[12]; }
     uint8_t& nFifty() { return cell[13]; }
     uint8_t nFifty() const { return cell[13]; }
+    // CASTLING_STANDARD, CASTLING_X_FEN or CASTLING_SHREDDER_FEN.
     uint8_t& castlingNotation() { return cell[14]; }
     uint8_t castlingNotation() const { return cell[14]; }
     // Chess960: the square of the rook that castling right bit (1, 2, 4 or
