@@ -107,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error (unknown command): e9e4\nError (unknown command): nps\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// A front end that ends its lines in "\r\n" (as Windows programs often do)
+// gets the replies of "\n" lines, in both dialects: no "\r" stays on a
+// command's last word, a FEN or a folder.
+TEST(Protocol, LinesEndingInCarriageReturnsReadAsTheSameLines) {
+    const std::string folder = EnginePath("/usr/share/gaviotatb/gtb4");
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"xboard", "ping 5", "setboard 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "eval",
+                                   "egtpath gaviota " + folder, "ping 6"},
+          std::vector<std::string>{"uci", "setoption name GaviotaTbPath value " + folder,
+                                   "position fen 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1 moves e1e2", "d", "isready", "uci"}}) {
+        std::vector<std::string> withReturns = lines;
+        for (std::string& line : withReturns) line += "\r";
+        EXPECT_EQ(Reply(withReturns), Reply(lines)) << lines.front();
+    }
+}
+
 TEST(Protocol, QuitAndEndOfInputEndWithStatusZero) {
     int status = -1;
     RunSession(NO_LOG, {"xboard", "quit", "new"}, &status);
