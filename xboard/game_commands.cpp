@@ -141,7 +141,8 @@ void HandleMove(int deferred) {
         TakeBackPonderMove();
     }
     MoveList list;
-    const Move* match = IsCastlingWord(commandWord) ? MatchCastlingWord(list, commandWord) : MatchMove(list, commandWord);
+    const Move* match =
+        IsCastlingWord(commandWord) ? MatchCastlingWord(list, commandWord) : MatchMove(list, commandWord);
     if (match == nullptr) {
         RefuseWord();
         return EndMoveRefusal();

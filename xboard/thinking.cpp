@@ -45,7 +45,8 @@ void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFl
         AppendText(line, sizeof line, &length, "(%s) ", XboardMoveText(ponderMove, text, 0));
     }
     for (int i = 0; i < rootLine.count && i + score < MATE_SCORE; ++i) {
-        AppendText(line, sizeof line, &length, "%s%s ", XboardMoveText(rootLine.moves[i], text, 0), i == 0 ? annotation : "");
+        AppendText(line, sizeof line, &length, "%s%s ", XboardMoveText(rootLine.moves[i], text, 0),
+                   i == 0 ? annotation : "");
     }
     AppendText(line, sizeof line, &length, "\n");
     if (bPost) std::printf("%s", line);

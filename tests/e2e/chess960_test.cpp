@@ -83,9 +83,9 @@ TEST(UciChess960, StandardChessRefusesShredderFen) {
 }
 
 TEST(XboardChess960, CastlingIsReadAsOOAndOntoTheRookAndFenKeepsItsForm) {
-    const std::string reply = Reply(Xboard({"variant fischerandom", "setboard 1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1",
-                                            "eval", "O-O-O", "h8h7", "eval", "setboard rk5r/8/8/8/8/8/8/RK5R b KQkq - 0 1",
-                                            "b8a8", "eval"}));
+    const std::string reply =
+        Reply(Xboard({"variant fischerandom", "setboard 1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", "eval", "O-O-O",
+                      "h8h7", "eval", "setboard rk5r/8/8/8/8/8/8/RK5R b KQkq - 0 1", "b8a8", "eval"}));
     EXPECT_NE(reply.find("static evaluation of 1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 0 = "), std::string::npos) << reply;
     EXPECT_NE(reply.find("static evaluation of 1r4k1/7r/8/8/8/8/8/2KR3R w b - 0 0 = "), std::string::npos) << reply;
     EXPECT_NE(reply.find("static evaluation of 2kr3r/8/8/8/8/8/8/RK5R w KQ - 0 0 = "), std::string::npos) << reply;
@@ -105,8 +105,9 @@ TEST(XboardChess960, IllegalCastlingIsAnIllegalMove) {
 }
 
 TEST(XboardChess960, NewBringsBackStandardChess) {
-    const std::string reply = Reply(Xboard({"variant fischerandom", "new", "setboard r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1",
-                                            "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O", "e1g1", "eval"}));
+    const std::string reply =
+        Reply(Xboard({"variant fischerandom", "new", "setboard r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1",
+                      "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O", "e1g1", "eval"}));
     EXPECT_EQ(reply.substr(0, reply.find("static")),
               "tellusererror Illegal position\nError (unknown command): O-O\n");
     EXPECT_NE(reply.find("static evaluation of r3k2r/8/8/8/8/8/8/R4RK1 b kq - 0 0"), std::string::npos) << reply;
