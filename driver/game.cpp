@@ -67,6 +67,36 @@ const Move* MatchMove(MoveList& list, const char* word) {
     return nullptr;
 }
 
+namespace {
+
+// The castling flag that word names: "O-O" or "O-O-O", then nothing but a
+// check or mate sign; 0 for any other word.
+int CastlingOfWord(const char* word) {
+    int flag = 0;
+    if (std::strncmp(word, "O-O-O", 5) == 0) {
+        flag = MOVE_CASTLE_QUEEN;
+        word += 5;
+    } else if (std::strncmp(word, "O-O", 3) == 0) {
+        flag = MOVE_CASTLE_KING;
+        word += 3;
+    }
+    return std::strspn(word, "+#") == std::strlen(word) ? flag : 0;
+}
+
+}  // namespace
+
+bool IsCastlingWord(const char* word) { return CastlingOfWord(word) != 0 && IsChess960(gamePosition); }
+
+const Move* MatchCastlingWord(MoveList& list, const char* word) {
+    if (!IsCastlingWord(word)) return nullptr;
+    const int flag = CastlingOfWord(word);
+    GenerateMoves(gamePosition, nSideToMove, 0, list);
+    for (int i = 0; i < list.count; ++i) {
+        if (list.moves[i].flags & flag) return &list.moves[i];
+    }
+    return nullptr;
+}
+
 bool IsMoveShaped(const char* word) {
     for (int i = 0; i < 4; i += 2) {
         const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
@@ -76,6 +106,11 @@ bool IsMoveShaped(const char* word) {
 }
 
 void NewGame(Position& position) { ResetGame(position); }
+
+void NewGameOfVariant(int chess960Game) {
+    chess960 = chess960Game;
+    NewGame(gamePosition);
+}
 
 int GameRecordFull() { return nGameMove >= GAME_HISTORY_SIZE; }
 

@@ -95,6 +95,7 @@ TEST(UciHandshake, StartsOnALineOfItsOwnAndListsTheOptions) {
                   "option name UCI_LimitStrength type check default false\n"
                   "option name UCI_Elo type spin default 1500 min 800 max 1900\n"
                   "option name Strength Seed type spin default 0 min 0 max 2147483647\n"
+                  "option name UCI_Chess960 type check default false\n"
                   "uciok\n"
                   "readyok\n");
 }
