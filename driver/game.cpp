@@ -16,12 +16,17 @@
 
 namespace {
 
-// Everything a new game resets.
-void ResetGame(Position& position) {
-    std::memset(&position, 0, sizeof position);
+// What the searches of a game have learnt: the tables, the history and the
+// killers.
+void ClearSearchTables() {
     hashAge = 0;
     ClearHashTables();
     ClearSearchMemory();
+}
+
+// The game record at the start position, with its per-game flags.
+void ResetGameRecord(Position& position) {
+    std::memset(&position, 0, sizeof position);
     ParseFen(START_FEN, position, nullptr);
     position.setHashKey(ComputeKey(position, WHITE));
     initialKey = position.hashKey();
@@ -105,7 +110,10 @@ bool IsMoveShaped(const char* word) {
     return true;
 }
 
-void NewGame(Position& position) { ResetGame(position); }
+void NewGame(Position& position) {
+    ClearSearchTables();
+    ResetGameRecord(position);
+}
 
 void NewGameOfVariant(int chess960Game) {
     chess960 = chess960Game;
@@ -130,12 +138,23 @@ void TakeBackMove() {
     nSideToMove = OtherColour(nSideToMove);
 }
 
-int SetUpGame(const char* fen) {
+namespace {
+
+// The game record from fen (see SetUpGame), the search's tables cleared or
+// kept.
+int SetUpGameRecord(const char* fen, bool clearTables) {
     if (TryPosition(fen) == SETUP_UNREACHABLE) return SETUP_UNREACHABLE;
-    NewGame(gamePosition);
+    if (clearTables) ClearSearchTables();
+    ResetGameRecord(gamePosition);
     const int result = SetUpPosition(fen, gamePosition);
     // A rejected position leaves the start position, not a half-filled board.
-    if (result != 0) ResetGame(gamePosition);
+    if (result != 0) ResetGameRecord(gamePosition);
     initialKey = gamePosition.hashKey();
     return result;
 }
+
+}  // namespace
+
+int SetUpGame(const char* fen) { return SetUpGameRecord(fen, true); }
+
+int SetUpGameKeepingTables(const char* fen) { return SetUpGameRecord(fen, false); }

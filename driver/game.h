@@ -42,3 +42,7 @@ int TryPosition(const char* fen);
 // king a side, a pawn on the first or last rank, or the side not to move in
 // check) and the game is unchanged.
 int SetUpGame(const char* fen);
+// As SetUpGame, with the search's tables, history and killers kept: a UCI
+// front end sends the whole game before every move ("position ... moves"),
+// and "ucinewgame" starts a new one.
+int SetUpGameKeepingTables(const char* fen);

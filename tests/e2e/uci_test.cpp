@@ -277,6 +277,37 @@ TEST_F(UciSession, ClockAndMoveTimeEndTheSearch) {
     ASSERT_TRUE(WaitForBestMove(5));
 }
 
+// The node count of the last info line with one.
+uint64_t LastNodeCount(const std::string& output) {
+    static const std::regex NODES(R"( nodes (\d+) )");
+    uint64_t nodes = 0;
+    for (std::sregex_iterator found(output.begin(), output.end(), NODES), end; found != end; ++found) {
+        nodes = std::stoull((*found)[1]);
+    }
+    return nodes;
+}
+
+// The searches of a game share what they learnt: "position" carries the game
+// on, and only "ucinewgame" clears the table, the history and the killers.
+TEST_F(UciSession, PositionKeepsTheTableAndUciNewGameClearsIt) {
+    Start();
+    Send("setoption name OwnBook value false");
+    const auto search = [this] {
+        Mark();
+        Send("position startpos moves e2e4 e7e5");
+        Send("go depth 8");
+        EXPECT_TRUE(WaitForBestMove(20));
+        return LastNodeCount(Since());
+    };
+    const uint64_t first = search();
+    const uint64_t again = search();
+    Send("ucinewgame");
+    const uint64_t afresh = search();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(again, first);
+    EXPECT_EQ(afresh, first);
+}
+
 // A search of several lines that its node limit stops plays the best line's
 // move, however far the last iteration came.
 TEST_F(UciSession, SeveralLinesStoppedByTheNodeLimitPlayTheBestLine) {
