@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"protover2",
                   {"protover 2"},
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
-                  "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
+                  "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal,fischerandom\"\n"
                   "feature myname=\"Belvane 0.85.0\"\nfeature name=1\n"
                   "feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n"
                   "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
