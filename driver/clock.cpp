@@ -19,7 +19,20 @@ namespace {
 constexpr int START_THINK_TIME_MS = 1000;
 constexpr int START_POLL_MASK = 8191;
 constexpr int ANALYSIS_POLL_MASK = 0x7FFF;
+
+// "st" until the next level: whether it holds, and its time a move in ms
+// (0 when it gave less than a millisecond: each move then lasts as long as
+// the clock that "time" gives, as with Cute Chess's "st 0" for 0.2 s).
+bool timePerMove = false;
+int timePerMoveMs = 0;
+
+// The clock keeps a reserve for the move's way out and the controller's own
+// delays: 2000 ms on a clock of ten seconds or more, as the budget was made
+// for; on a shorter clock a fixed part and a fifth of the clock, so that a
+// bullet clock is used and never overrun.
 constexpr int CLOCK_RESERVE_MS = 2000;
+constexpr int SHORT_CLOCK_RESERVE_MS = 50;
+constexpr int SHORT_CLOCK_RESERVE_SHARE = 5;
 constexpr uint64_t NODE_LIMIT_POLLS = 16;  // polls within a node limit at the least
 constexpr int SMALLEST_POLL_MASK = 0x3F;
 constexpr int INCREMENT_SHARE = 900;  // 90 % of the increment, in ms per second
@@ -66,17 +79,30 @@ int64_t LevelMovesToGo() {
     return int64_t{nLevelMoves} - movesPlayed % nLevelMoves;
 }
 
-// The engine's clock (ms) less the reserve, never below 0.
-int RemainingAfterReserve(int64_t clockMs) {
-    return clockMs <= CLOCK_RESERVE_MS ? 0 : ClampToInt(clockMs - CLOCK_RESERVE_MS);
+int64_t ClockReserve(int64_t clockMs) {
+    return std::min<int64_t>(CLOCK_RESERVE_MS, SHORT_CLOCK_RESERVE_MS + clockMs / SHORT_CLOCK_RESERVE_SHARE);
 }
 
-// The budget of the coming move from the clock; a time a move replaces it.
+// The engine's clock (ms) less the reserve, never below 0.
+int RemainingAfterReserve(int64_t clockMs) {
+    return clockMs <= 0 ? 0 : ClampToInt(std::max<int64_t>(clockMs - ClockReserve(clockMs), 0));
+}
+
+// The budget of the coming move from the clock, never more than the clock
+// holds; a time a move replaces it.
 void SetBudget(int remaining, int64_t movesToGo) {
     clockSeen = 1;
     nTimeLeft = remaining;
-    nThinkTime = searchLimits.moveTime > 0 ? searchLimits.moveTime : BudgetForClock(remaining, movesToGo);
+    nThinkTime = searchLimits.moveTime > 0 ? searchLimits.moveTime
+                                           : std::min(BudgetForClock(remaining, movesToGo), remaining);
     nPollMask = PollMaskForBudget(nThinkTime);
+}
+
+// The clock's hard limit: half of what is left with the increment, and never
+// more than what is left (the increment comes only after the move).
+uint32_t HardLimit() {
+    const int64_t half = (int64_t{nTimeLeft} + nFischerInc) / 2;
+    return static_cast<uint32_t>(std::clamp<int64_t>(half, 0, nTimeLeft));
 }
 
 bool NodeLimitReached() {
@@ -112,15 +138,21 @@ void ResetClock() {
     nLevelMoves = 0;
     clockSeen = 0;
     searchLimits = {};
+    timePerMove = false;
 }
 
 void SetLevel(int moves, double incrementSeconds) {
     nLevelMoves = moves;
     nFischerInc = ScaledSeconds(incrementSeconds, INCREMENT_SHARE);
     searchLimits.moveTime = 0;
+    timePerMove = false;
 }
 
-void SetSecondsPerMove(double seconds) { SetMoveTime(std::max(ScaledSeconds(seconds, MS_PER_SECOND), 1)); }
+void SetSecondsPerMove(double seconds) {
+    timePerMove = true;
+    timePerMoveMs = ScaledSeconds(seconds, MS_PER_SECOND);
+    if (timePerMoveMs > 0) SetMoveTime(timePerMoveMs);
+}
 
 void SetDepthLimit(int depth) { searchLimits.depth = depth; }
 
@@ -131,7 +163,13 @@ void ResetClockForNewGame() {
 
 void SetTimeLeft(int centiseconds) {
     if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
-    SetBudget(RemainingAfterReserve(int64_t{centiseconds} * 10), LevelMovesToGo());
+    const int64_t clockMs = int64_t{centiseconds} * 10;
+    // Under "st" the clock is the move's own: the move ends within both.
+    if (timePerMove) {
+        const int64_t limit = timePerMoveMs > 0 ? std::min<int64_t>(timePerMoveMs, clockMs) : clockMs;
+        SetMoveTime(ClampToInt(std::max<int64_t>(limit, 1)));
+    }
+    SetBudget(RemainingAfterReserve(clockMs), LevelMovesToGo());
 }
 
 void SetAnalysisClock() {
@@ -167,7 +205,7 @@ int TimeLeftToThink() {
     if (searchLimits.moveTime > 0) return elapsed < static_cast<uint32_t>(searchLimits.moveTime) ? 1 : 0;
     if (!searchLimits.clock) return 1;
     // Until a clock comes, the budget is nThinkTime and nothing else.
-    if (clockSeen && elapsed > static_cast<uint32_t>(int64_t{nTimeLeft} + nFischerInc) / 2) return 0;
+    if (clockSeen && elapsed > HardLimit()) return 0;
     if (elapsed < static_cast<uint32_t>(nThinkTime)) return 1;
     const SearchThread& search = MainThread();
     if (search.rootFailedLow || search.rootFailedHigh) return 1;

@@ -20,7 +20,9 @@ void ResetClock();
 // "level": a time control of moves (0: the whole game) with an increment a
 // move; it replaces a fixed time a move. 90 % of the increment is counted.
 void SetLevel(int moves, double incrementSeconds);
-// A fixed time a move (above 0) until the next level.
+// A fixed time a move until the next level; with a clock ("time") a move
+// lasts no longer than the clock either, and 0 seconds leave its length to
+// the clock alone.
 void SetSecondsPerMove(double seconds);
 // The deepest iteration (1 or more; 0: none) until a new game or the next
 // limit.

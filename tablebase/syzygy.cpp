@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "tablebase/syzygy_files.h"
@@ -21,8 +24,9 @@ int syzygyProbeLimit = 7;
 
 namespace {
 
-// libfathom's WDL probe may run in several threads at once; its root probes
-// and tb_init may not, and take this lock.
+// libfathom's WDL probe may run in several threads at once once every WDL
+// table is set up (SetUpWdlTables); its root probes and tb_init may not, and
+// take this lock.
 std::mutex rootMutex;
 std::string linkFolder;  // the private folder libfathom reads; empty when stopped
 TbRootMoves rootMoves;   // the root probe's result, kept off the stack
@@ -131,6 +135,105 @@ void StopLocked() {
     linkFolder.clear();
 }
 
+constexpr int MAX_TABLE_PIECES = 7;
+
+// A piece of a table's material on its way to a square.
+struct TablePiece {
+    char letter;  // 'K', 'Q', 'R', 'B', 'N' or 'P'
+    bool white;
+    unsigned square;
+};
+
+uint64_t AttacksOf(const TablePiece& piece, uint64_t occupied) {
+    switch (piece.letter) {
+        case 'K': return tb_king_attacks(piece.square);
+        case 'Q': return tb_queen_attacks(piece.square, occupied);
+        case 'R': return tb_rook_attacks(piece.square, occupied);
+        case 'B': return tb_bishop_attacks(piece.square, occupied);
+        case 'N': return tb_knight_attacks(piece.square);
+        default: return tb_pawn_attacks(piece.square, piece.white);
+    }
+}
+
+// Whether piece may stand on its square beside the first count pieces: the
+// square is free, a pawn is off the first and last ranks, and neither it nor
+// any of them attacks the other side. A piece placed later only blocks lines.
+bool StandsApart(const TablePiece* pieces, int count, const TablePiece& piece) {
+    const unsigned rank = piece.square / 8;
+    if (piece.letter == 'P' && (rank == 0 || rank == 7)) return false;
+    const uint64_t bit = uint64_t{1} << piece.square;
+    uint64_t occupied = bit;
+    for (int i = 0; i < count; ++i) {
+        if (pieces[i].square == piece.square) return false;
+        occupied |= uint64_t{1} << pieces[i].square;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (pieces[i].white == piece.white) continue;
+        const uint64_t other = uint64_t{1} << pieces[i].square;
+        if ((AttacksOf(piece, occupied) & other) != 0 || (AttacksOf(pieces[i], occupied) & bit) != 0) return false;
+    }
+    return true;
+}
+
+// Puts pieces[next] and those after it on squares where nothing can be
+// captured; false when no such squares are left.
+bool PlaceApart(TablePiece* pieces, int next, int count) {
+    if (next == count) return true;
+    for (unsigned square = 0; square < 64; ++square) {
+        pieces[next].square = square;
+        if (StandsApart(pieces, next, pieces[next]) && PlaceApart(pieces, next + 1, count)) return true;
+    }
+    return false;
+}
+
+// The table's pieces from its name ("KQvKR"), White's before the 'v'.
+int ReadTablePieces(std::string_view stem, TablePiece* pieces) {
+    int count = 0;
+    bool white = true;
+    for (const char letter : stem) {
+        if (letter == 'v') {
+            white = false;
+        } else if (count < MAX_TABLE_PIECES) {
+            pieces[count++] = {letter, white, 0};
+        }
+    }
+    return count;
+}
+
+// One WDL probe of a position of the table's material, White to move.
+void ProbeTableOnce(std::string_view stem) {
+    TablePiece pieces[MAX_TABLE_PIECES];
+    const int count = ReadTablePieces(stem, pieces);
+    if (!PlaceApart(pieces, 0, count)) return;
+    Bitboards b{};
+    uint64_t* byLetter[] = {&b.kings, &b.queens, &b.rooks, &b.bishops, &b.knights, &b.pawns};
+    constexpr std::string_view LETTERS = "KQRBNP";
+    for (int i = 0; i < count; ++i) {
+        const uint64_t bit = uint64_t{1} << pieces[i].square;
+        (pieces[i].white ? b.white : b.black) |= bit;
+        *byLetter[LETTERS.find(pieces[i].letter)] |= bit;
+    }
+    tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns, 0, 0, 0, true);
+}
+
+// libfathom sets a table up (maps it, builds its decoding tables) at its
+// first probe. Debian builds it with TB_NO_THREADS, which compiles the lock
+// around that out: two threads probing a new table at once both build it,
+// and one of them reads the other's half-built decoding tables (a null
+// read, a crash). So every WDL table of the folder is set up here, before
+// any search, by one probe of a position of its material where nothing can
+// be captured (a capture would lead the probe to other tables first). After
+// this a WDL probe only reads. The DTZ tables are probed at the root only,
+// under rootMutex.
+void SetUpWdlTables(const std::string& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() > 5 && name.ends_with(".rtbw")) ProbeTableOnce(std::string_view(name).substr(0, name.size() - 5));
+    }
+}
+
 unsigned TbMoveOf(const Move& move) {
     unsigned tbMove = static_cast<unsigned>(FathomSquare(move.from) << 6 | FathomSquare(move.to));
     // The promotion piece numbers are the engine's: queen 1 ... knight 4.
@@ -175,6 +278,7 @@ int SyzygyStart(const char* paths, void (*logLine)(const char* text)) {
         return 1;
     }
     InitQuietly(linkFolder.c_str());
+    SetUpWdlTables(linkFolder);
     char line[128];
     std::snprintf(line, sizeof line, "Syzygy tables found: %d, up to %u pieces\n", tables, TB_LARGEST);
     logLine(line);

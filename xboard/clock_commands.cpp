@@ -45,7 +45,7 @@ int HandleMoveTime() {
     const char* argument = CommandArgument();
     const char* end = nullptr;
     const double seconds = ReadSeconds(argument, &end);
-    if (end == argument || *end != 0 || !(seconds > 0)) return 0;
+    if (end == argument || *end != 0 || !(seconds >= 0)) return 0;
     SetSecondsPerMove(seconds);
     LogPrintf("< Finished st, nThinkTime = %d\n", nThinkTime);
     return 1;

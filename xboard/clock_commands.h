@@ -3,7 +3,8 @@
 
 void HandleLevel();
 // "st SECONDS" (decimals allowed): a fixed time a move until the next
-// "level". Returns 0, changing nothing, when the argument is no time above 0.
+// "level"; "st 0" leaves each move's length to "time". Returns 0, changing
+// nothing, when the argument is no time of 0 or more.
 int HandleMoveTime();
 // "sd DEPTH": the deepest iteration until "new" or the next "sd". Returns 0,
 // changing nothing, when the argument is no whole number of 1 or more.

@@ -153,7 +153,7 @@ void Level() {
 }
 
 void St() {
-    if (!HandleMoveTime()) return RefuseCommand("st needs a number of seconds above 0");
+    if (!HandleMoveTime()) return RefuseCommand("st needs a number of seconds, 0 or more");
     PromptUnlessThinking();
 }
 

@@ -23,8 +23,8 @@ void AnnounceBookMove(const Move& move) {
     char text[MOVE_TEXT_SIZE];
     MoveToText(move, text, 1);
     std::printf("\n%s\n", text);
+    if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s\n", text);
     std::fflush(stdout);
-    if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s", text);
     LogPrintf("< book %s\n", text);
 }
 

@@ -38,9 +38,19 @@ TEST(Book, AnswersTheFirstMoveFromTheBookWithoutThinking) {
     EXPECT_EQ(log.find("think start"), std::string::npos);
 }
 
-TEST(Book, KibitzesBookMovesAgainstAComputer) {
-    std::string output = PlayOneMove("logfile=0\n", {"xboard", "new", "computer", "e2e4"}, nullptr);
-    EXPECT_NE(output.find("tellics kibitz book move:move "), std::string::npos) << output;
+// The kibitz is a line of its own: Cute Chess sends "computer" and a ping
+// before each move, and waits for its pong on a line of its own.
+TEST(Book, KibitzesBookMovesAgainstAComputerOnALineOfTheirOwn) {
+    EngineSession session("logfile=0\n", BookFiles());
+    session.Start();
+    for (const char* line : {"xboard", "protover 2", "new", "computer", "e2e4", "ping 14"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("pong 14\n", 20)) << session.output();
+    const std::vector<std::string> moves = LinesAfter(session.output(), "move ");
+    ASSERT_EQ(moves.size(), 1u) << session.output();
+    EXPECT_NE(session.output().find("\ntellics kibitz book move:move " + moves[0] + "\npong 14\n"), std::string::npos)
+        << session.output();
+    session.Send("quit");
+    EXPECT_EQ(session.WaitForExit(), 0);
 }
 
 TEST(Book, IsNotAskedOnceSixtyPliesAreRecorded) {

@@ -92,10 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"stAndSdNeedTheirArguments",
                   {"xboard", "st 10", "st 0.5", "sd 8", "st", "st 0", "st -1", "st soon", "sd", "sd 0", "sd 2.5",
                    "sd deep"},
-                  "Error (st needs a number of seconds above 0): st\n"
-                  "Error (st needs a number of seconds above 0): st 0\n"
-                  "Error (st needs a number of seconds above 0): st -1\n"
-                  "Error (st needs a number of seconds above 0): st soon\n"
+                  "Error (st needs a number of seconds, 0 or more): st\n"
+                  "Error (st needs a number of seconds, 0 or more): st -1\n"
+                  "Error (st needs a number of seconds, 0 or more): st soon\n"
                   "Error (sd needs a depth of 1 or more): sd\nError (sd needs a depth of 1 or more): sd 0\n"
                   "Error (sd needs a depth of 1 or more): sd 2.5\nError (sd needs a depth of 1 or more): sd deep\n"},
         // A word shaped like a move (two square names, either case, anything

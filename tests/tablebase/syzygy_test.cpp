@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,25 +129,45 @@ TEST_F(SyzygyTest, ProbesWinDrawAndLoss) {
     for (const WdlCase& c : WDL_CASES) EXPECT_EQ(Wdl(c.fen), c.verdict) << c.name;
 }
 
-// libfathom's header has its WDL probe thread-safe: two threads probing the
-// same positions at once get the answers one thread gets.
-TEST_F(SyzygyTest, WdlProbesRunInParallel) {
+// Two threads probing the same positions at once get the answers one thread
+// gets, also when the tables are fresh: each round starts the tables again,
+// and both threads make the first probes of every table at the same moment.
+TEST_F(SyzygyTest, WdlProbesRunInParallelFromAFreshStart) {
     std::vector<TablePosition> positions;
     for (const WdlCase& c : WDL_CASES) positions.push_back(FromFen(c.fen));
-    constexpr int ROUNDS = 500;
+    constexpr int ROUNDS = 200;
     int wrong[2] = {0, 0};
-    auto probeAll = [&](int* mismatches) {
-        for (int round = 0; round < ROUNDS; ++round) {
+    for (int round = 0; round < ROUNDS; ++round) {
+        ASSERT_EQ(Start(TABLES), 1);
+        std::atomic<int> waiting{2};
+        auto probeAll = [&](int* mismatches) {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) {
+            }
             for (size_t i = 0; i < positions.size(); ++i) {
                 if (SyzygyProbeWdl(positions[i].position, positions[i].side) != WDL_CASES[i].verdict) ++*mismatches;
             }
-        }
-    };
-    std::thread first(probeAll, &wrong[0]);
-    std::thread second(probeAll, &wrong[1]);
-    first.join();
-    second.join();
+        };
+        std::thread first(probeAll, &wrong[0]);
+        std::thread second(probeAll, &wrong[1]);
+        first.join();
+        second.join();
+    }
     EXPECT_EQ(wrong[0] + wrong[1], 0);
+}
+
+// What makes that safe: the start has every WDL table mapped before any
+// probe, so that no probe sets one up.
+TEST_F(SyzygyTest, StartMapsEveryWdlTable) {
+    std::ifstream mapsFile("/proc/self/maps");
+    const std::string maps((std::istreambuf_iterator<char>(mapsFile)), std::istreambuf_iterator<char>());
+    int tables = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TABLES)) {
+        if (entry.path().extension() != ".rtbw") continue;
+        ++tables;
+        EXPECT_NE(maps.find(fs::canonical(entry.path()).string()), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(tables, 0);
 }
 
 TEST_F(SyzygyTest, NoAnswerOffTheTables) {

@@ -70,7 +70,7 @@ TEST_F(PlayBookMoveTest, KibitzesAgainstComputersOrWhenAsked) {
         SetUp();
         bComputerOpponent = computer;
         kibitz = !computer;
-        EXPECT_EQ(Play("G1", "F3", 1), "\nmove g1f3\ntellics kibitz book move:move g1f3") << computer;
+        EXPECT_EQ(Play("G1", "F3", 1), "\nmove g1f3\ntellics kibitz book move:move g1f3\n") << computer;
     }
 }
 

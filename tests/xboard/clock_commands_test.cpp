@@ -49,28 +49,39 @@ TEST_P(Budget, FollowsTheClock) {
     nGameMove = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Budget,
-                         ::testing::Values(BudgetCase{"level 40 5 0", "time 30000", 0, 7450, 0x1FFF},
-                                           BudgetCase{"level 40 5 0", "time 30000", 79, 7450, 0x1FFF},
-                                           BudgetCase{"level 40 5 0", "time 30000", 20, 298000 / 30, 0x1FFF},
-                                           BudgetCase{"level 0 2 12", "time 12000", 0, 12766, 0x2FFF},
-                                           BudgetCase{"level 0 5 0", "time 6000", 0, 966, 0x1FF},
-                                           BudgetCase{"level 0 5 0", "time 150", 0, 0, 0x1FF},
-                                           BudgetCase{"level 0 5 0", "time -40", 0, 0, 0x1FF},
-                                           BudgetCase{"level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
-                                           BudgetCase{"level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
-                                           BudgetCase{"level 0 5 0", "time 17000", 0, 4200, 0xFFF},
-                                           BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF},
-                                           // Increments in decimal seconds, as xboard sends them.
-                                           BudgetCase{"level 0 0:10 0.1", "time 1000", 0, 133 + 90, 0x1FF},
-                                           BudgetCase{"level 0 0:10.5 1.5", "time 1050", 0, 141 + 1350, 0x7FF},
-                                           // Clocks and increments beyond the int range of milliseconds
-                                           // saturate instead of wrapping round to nothing.
-                                           BudgetCase{"level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
-                                           BudgetCase{"level 0 5 3000000", "time 6000", 0, INT_MAX, 0x7FFF},
-                                           BudgetCase{"level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
-                                           BudgetCase{"level -2147483648 5", "time 6000", 3, 0, 0x1FF}),
-                         BudgetName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Budget,
+    ::testing::Values(BudgetCase{"level 40 5 0", "time 30000", 0, 7450, 0x1FFF},
+                      BudgetCase{"level 40 5 0", "time 30000", 79, 7450, 0x1FFF},
+                      BudgetCase{"level 40 5 0", "time 30000", 20, 298000 / 30, 0x1FFF},
+                      BudgetCase{"level 0 2 12", "time 12000", 0, 12766, 0x2FFF},
+                      BudgetCase{"level 0 5 0", "time 6000", 0, 966, 0x1FF},
+                      BudgetCase{"level 0 5 0", "time -40", 0, 0, 0x1FF},
+                      BudgetCase{"level 0 60 0", "time 800000", 0, 199950, 0x7FFF},
+                      BudgetCase{"level 0 5:30 0", "time 200000", 0, 49950, 0x4FFF},
+                      BudgetCase{"level 0 5 0", "time 17000", 0, 4200, 0xFFF},
+                      BudgetCase{"level 0 5 0", "time 10000", 0, 1633, 0x7FF},
+                      // Increments in decimal seconds, as xboard sends them.
+                      BudgetCase{"level 0 0:10 0.1", "time 1000", 0, 133 + 90, 0x1FF},
+                      BudgetCase{"level 0 0:10.5 1.5", "time 1050", 0, 141 + 1350, 0x7FF},
+                      // From ten seconds down the reserve is 50 ms and a fifth of
+                      // the clock, at most 2000 ms: a short clock still leaves a
+                      // budget.
+                      BudgetCase{"level 0 0:10 0", "time 975", 0, 7750 / 60, 0x1FF},
+                      BudgetCase{"level 0 0:05 0", "time 500", 0, 3950 / 60, 0x1FF},
+                      BudgetCase{"level 0 5 0", "time 150", 0, 1150 / 60, 0x1FF},
+                      BudgetCase{"level 0 0:01 0", "time 100", 0, 750 / 60, 0x1FF},
+                      BudgetCase{"level 0 0:02 0.02", "time 200", 0, 1550 / 60 + 18, 0x1FF},
+                      // The budget never passes what the clock holds, however
+                      // large the increment.
+                      BudgetCase{"level 0 0:00.5 1", "time 50", 0, 350, 0x1FF},
+                      // Clocks and increments beyond the int range of milliseconds
+                      // saturate instead of wrapping round to nothing.
+                      BudgetCase{"level 0 5 0", "time 300000000", 0, INT_MAX / 40, 0x7FFF},
+                      BudgetCase{"level 0 5 3000000", "time 6000", 0, 58000, 0x4FFF},
+                      BudgetCase{"level 0 5 -3000000", "time 6000", 0, INT_MIN + 966, 0x1FF},
+                      BudgetCase{"level -2147483648 5", "time 6000", 3, 0, 0x1FF}),
+    BudgetName);
 
 TEST(Level, IncrementIsNinetyPercentInMillisecondsAndAMissingOneIsNone) {
     Command("level 40 5 12");
@@ -109,7 +120,7 @@ TEST(MoveTime, ReplacesTheLevelUntilTheNextLevel) {
         int taken;
         int thinkTime;
     } cases[] = {{"st 30", 1, 30000 - 50}, {"st 0.5", 1, 500 - 31}, {"st 0:02", 1, 2000 - 50}, {"st 0.01", 1, 10},
-                 {"st", 0, 0},        {"st 0", 0, 0},        {"st -3", 0, 0},        {"st 1x", 0, 0},
+                 {"st 0", 1, 60000 - 50}, {"st", 0, 0},           {"st -3", 0, 0},         {"st 1x", 0, 0},
                  {"st ten", 0, 0}};
     for (const auto& c : cases) {
         Command("level 0 5 0");
@@ -123,6 +134,28 @@ TEST(MoveTime, ReplacesTheLevelUntilTheNextLevel) {
     Command("level 0 5 0");
     HandleLevel();
     EXPECT_EQ(searchLimits.moveTime, 0);
+}
+
+// Under "st" each "time" gives the move's own clock, and the move ends
+// within both: Cute Chess sends "st 0" (whole seconds) and "time 20" for a
+// fifth of a second a move.
+TEST(MoveTime, EndsWithinTheMovesClock) {
+    const struct {
+        const char* st;
+        const char* time;
+        int thinkTime;
+    } cases[] = {{"st 0", "time 20", 200 - 200 / 16}, {"st 1", "time 150", 1000 - 50}, {"st 30", "time 1000", 10000 - 50},
+                 {"st 30", "time 3000", 30000 - 50},  {"st 0", "time 0", 1}};
+    for (const auto& c : cases) {
+        Command(c.st);
+        ASSERT_EQ(HandleMoveTime(), 1) << c.st;
+        Command(c.time);
+        HandleTime();
+        EXPECT_EQ(nThinkTime, c.thinkTime) << c.st << ", " << c.time;
+        EXPECT_EQ(searchLimits.moveTime, c.thinkTime) << c.st << ", " << c.time;
+    }
+    Command("level 0 5 0");
+    HandleLevel();
 }
 
 TEST(DepthLimit, TakesAWholeDepthOfOneOrMore) {
@@ -166,6 +199,38 @@ TEST_F(TimeTest, BudgetAndHardLimit) {
     EXPECT_EQ(At(1100, 0, 0), 0);
     nThinkTime = 100000;
     EXPECT_EQ(At(50500, 0, 0), 0);  // past half of the remaining clock
+}
+
+// However large the increment, a search on a short clock stops by four
+// fifths of it, even while its root fails low (which runs on past the
+// budget): the increment comes only after the move.
+TEST_F(TimeTest, ShortClocksAreNeverOverrun) {
+    MainThread().rootFailedLow = 1;
+    const struct {
+        const char* name;
+        const char* level;  // xboard's "level" and "time"; null: UCI's clock below
+        const char* time;
+        int clockMs;
+        int incrementMs;
+    } cases[] = {
+        {"xboard, a tenth of a second and a second's increment", "level 0 0:00.5 1", "time 10", 100, 0},
+        {"xboard, half a second", "level 0 0:02 0.02", "time 50", 500, 0},
+        {"UCI, a tenth of a second and five seconds' increment", nullptr, nullptr, 100, 5000},
+        {"UCI, a second and no increment", nullptr, nullptr, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.level != nullptr) {
+            Command(c.level);
+            HandleLevel();
+            Command(c.time);
+            HandleTime();
+        } else {
+            SetClockFromGo(GoClock{true, c.clockMs, c.incrementMs, 0, 0});
+        }
+        EXPECT_LT(nThinkTime, c.clockMs) << c.name;
+        EXPECT_EQ(At(c.clockMs * 4 / 5 + 1, 0, 0), 0) << c.name;
+    }
+    nFischerInc = 0;
 }
 
 // Before the first clock, the budget holds and the clock's hard limit does not.
