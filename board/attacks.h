@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "board/lines.h"
 #include "board/position.h"
+#include "board/rays.h"
 
 // 1 when a piece of colour attacks square (the piece on square itself aside).
 int IsSquareAttacked(const Position& position, int square, int colour);

@@ -182,23 +182,48 @@ int SetUpPosition(const char* text, Position& position) {
     return result;
 }
 
+namespace {
+
+constexpr int MOST_PIECES = 16;
+constexpr int MOST_PAWNS = 8;
+
+// One side's men, by type, with its bishops by the colour of their squares.
+struct SideMaterial {
+    int pieces;
+    int types[PAWN + 1];
+    int bishopsOnSquareColour[2];
+};
+
+// The pieces a side must have won by promotion: those beyond its first
+// queen, two rooks, two knights and one bishop of each square colour.
+int PromotedPieces(const SideMaterial& side) {
+    auto beyond = [](int count, int first) { return count > first ? count - first : 0; };
+    return beyond(side.types[QUEEN], 1) + beyond(side.types[ROOK], 2) + beyond(side.types[KNIGHT], 2) +
+           beyond(side.bishopsOnSquareColour[0], 1) + beyond(side.bishopsOnSquareColour[1], 1);
+}
+
+// One king, at most 16 men and 8 pawns, and no more promoted pieces than
+// pawns gone.
+bool MaterialIsReachable(const SideMaterial& side) {
+    return side.types[KING] == 1 && side.pieces <= MOST_PIECES && side.types[PAWN] <= MOST_PAWNS &&
+           PromotedPieces(side) <= MOST_PAWNS - side.types[PAWN];
+}
+
+}  // namespace
+
 int IsReachablePosition(const Position& position, int sideToMove) {
-    constexpr int MOST_PIECES = 16;
-    constexpr int MOST_PAWNS = 8;
-    int kings[2] = {0, 0};
-    int pieces[2] = {0, 0};
-    int pawns[2] = {0, 0};
+    SideMaterial sides[2] = {};
     for (int square = 0; square < SCAN_END; square = NextSquare(square)) {
         int piece = position.cell[square];
         if (piece == 0) continue;
-        const int side = ColourOf(piece) == WHITE ? 0 : 1;
-        if (++pieces[side] > MOST_PIECES) return 0;
-        if (TypeOf(piece) == PAWN && ++pawns[side] > MOST_PAWNS) return 0;
-        if (TypeOf(piece) == KING) ++kings[side];
+        SideMaterial& side = sides[ColourOf(piece) == WHITE ? 0 : 1];
+        ++side.pieces;
+        ++side.types[TypeOf(piece)];
+        if (TypeOf(piece) == BISHOP) ++side.bishopsOnSquareColour[(RowOf(square) + FileOf(square)) & 1];
         bool backRank = RowOf(square) == 0 || RowOf(square) == 7;
         if (TypeOf(piece) == PAWN && backRank) return 0;
     }
-    if (kings[0] != 1 || kings[1] != 1) return 0;
+    if (!MaterialIsReachable(sides[0]) || !MaterialIsReachable(sides[1])) return 0;
     return IsInCheck(position, OtherColour(sideToMove)) ? 0 : 1;
 }
 

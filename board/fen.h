@@ -20,8 +20,9 @@ constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq
 int SetUpPosition(const char* text, Position& position);
 
 // 1 when a game can reach the position: exactly one king of each colour, at
-// most 16 pieces and 8 pawns a side, no pawn on the first or last rank, and
-// the side not to move not in check.
+// most 16 pieces and 8 pawns a side, no more promoted pieces a side than the
+// pawns it is missing, no pawn on the first or last rank, and the side not
+// to move not in check.
 int IsReachablePosition(const Position& position, int sideToMove);
 
 // Writes the FEN of the record (side from nSideToMove) and returns buffer.

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "board/lines.h"
 #include "board/movegen.h"
+#include "board/rays.h"
 
 namespace {
 

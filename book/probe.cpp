@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "book/board.h"
 #include "book/book.h"
 #include "book/files.h"
+#include "platform/platform.h"
 
 char bookPositionText[FEN_TEXT_SIZE];
 char bookFrom[3];
@@ -204,3 +206,13 @@ void ProbeBookWithRandom(uint32_t random) {
     }
     std::fclose(mainBook);
 }
+
+uint32_t DrawBookRandom() {
+    uint32_t first = ProcessMilliseconds();
+    ProcessMilliseconds();
+    uint32_t third = ProcessMilliseconds();
+    std::srand(third);
+    return static_cast<uint32_t>(std::rand()) + first;
+}
+
+void BookProbe() { ProbeBookWithRandom(DrawBookRandom()); }

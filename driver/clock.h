@@ -46,11 +46,10 @@ struct GoClock {
     int movesToGo;    // to the next time control; 0: the rest of the game
     int moveTimeMs;   // a fixed time a move, a hard limit; 0: none
 };
-// "go": the designed reserve, budget and poll interval follow from a
-// running clock as from "time"; a fixed time a move ends the search a
-// little before it, as "st" does; without either the search polls as
-// analysis does. The poll interval then narrows for searchLimits' node
-// limit.
+// "go": the reserve, budget and poll interval follow from a running clock
+// as from "time"; a fixed time a move ends the search a little before it,
+// as "st" does; without either the search polls as analysis does. The
+// poll interval then narrows for searchLimits' node limit.
 void SetClockFromGo(const GoClock& clock);
 // The poll interval for searchLimits' node limit.
 void PollForLimits();

@@ -13,7 +13,8 @@
 enum SearchWait { WAIT_NO_LEGAL_MOVE, WAIT_DEEPEST_ITERATION, WAIT_FOR_STOP };
 
 struct FrontEnd {
-    LineRule lineRule;
+    // The note for the user on a line too long to take (see input_queue.h).
+    void (*lineDropped)(int longest);
     // A line holding a command word (its line feed kept). deferred: a
     // search put it off, and it is carried out now that the search has
     // unwound (not put off again).

@@ -66,7 +66,7 @@ void DeferCommand(void (*stop)()) {
 }
 
 void ReadAndDispatch() {
-    if (!AwaitInputLine(frontEnd->lineRule)) frontEnd->endOfInput();
+    if (!AwaitInputLine(frontEnd->lineDropped)) frontEnd->endOfInput();
     if (InputQueueHead() != nullptr) HandleQueuedLine();
 }
 
@@ -74,7 +74,7 @@ void PollCommandInput() {
     // Once a command waits for the search to end, or the search is being
     // stopped, the lines after it wait their turn in the main loop.
     while (!bDeferredCommand && !SearchStopping()) {
-        if (InputQueueHead() == nullptr && FillInputQueue(frontEnd->lineRule) == 0) {
+        if (InputQueueHead() == nullptr && FillInputQueue(frontEnd->lineDropped) == 0) {
             if (InputEnded()) frontEnd->endOfInput();
             return;
         }

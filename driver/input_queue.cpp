@@ -23,23 +23,25 @@ bool EndsLine(const char* piece) {
     return length > 0 && piece[length - 1] == '\n';
 }
 
+constexpr int LONGEST_LINE = INPUT_QUEUE_LINE_SIZE - 1;
+
 // One line into slot; 0 at the end of input, -1 for a line that was too
 // long and dropped whole.
-int ReadInto(char* slot, const LineRule& rule) {
-    if (!StdinReadLine(slot, rule.lineSize)) return 0;
-    if (rule.cutLongLines || static_cast<int>(std::strlen(slot)) < rule.lineSize - 1 || EndsLine(slot)) return 1;
+int ReadInto(char* slot, void (*lineDropped)(int longest)) {
+    if (!StdinReadLine(slot, INPUT_QUEUE_LINE_SIZE)) return 0;
+    if (static_cast<int>(std::strlen(slot)) < LONGEST_LINE || EndsLine(slot)) return 1;
     do {
-        if (!StdinReadLine(slot, rule.lineSize)) return 0;
+        if (!StdinReadLine(slot, INPUT_QUEUE_LINE_SIZE)) return 0;
     } while (!EndsLine(slot));
-    LogPrintf("> Received a line longer than %d characters, dropped\n", rule.lineSize - 1);
-    rule.lineDropped(rule.lineSize - 1);
+    LogPrintf("> Received a line longer than %d characters, dropped\n", LONGEST_LINE);
+    lineDropped(LONGEST_LINE);
     return -1;
 }
 
 // Reads one line to the tail; 1 when one was queued.
-int ReadToTail(const LineRule& rule) {
+int ReadToTail(void (*lineDropped)(int longest)) {
     char* slot = queue.lines[(queue.head + queue.count) % INPUT_QUEUE_LINES];
-    const int result = ReadInto(slot, rule);
+    const int result = ReadInto(slot, lineDropped);
     if (result == 0) queue.ended = true;
     if (result <= 0) return 0;
     ++queue.count;
@@ -48,16 +50,16 @@ int ReadToTail(const LineRule& rule) {
 
 }  // namespace
 
-int FillInputQueue(const LineRule& rule) {
+int FillInputQueue(void (*lineDropped)(int longest)) {
     int queued = 0;
-    while (queue.count < INPUT_QUEUE_LINES && !queue.ended && StdinLinePending(rule.lineSize - 1)) {
-        queued += ReadToTail(rule);
+    while (queue.count < INPUT_QUEUE_LINES && !queue.ended && StdinLinePending(LONGEST_LINE)) {
+        queued += ReadToTail(lineDropped);
     }
     return queued;
 }
 
-int AwaitInputLine(const LineRule& rule) {
-    while (queue.count == 0 && !queue.ended) ReadToTail(rule);
+int AwaitInputLine(void (*lineDropped)(int longest)) {
+    while (queue.count == 0 && !queue.ended) ReadToTail(lineDropped);
     return queue.count > 0;
 }
 

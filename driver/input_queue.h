@@ -8,24 +8,20 @@
 // Lines held at once; with the queue full, further lines stay unread on
 // standard input until there is room again.
 constexpr int INPUT_QUEUE_LINES = 64;
-// Room for the longest line any dialect takes whole, with its line feed.
+// Room for the longest line taken whole, with its line feed: UCI lines hold
+// whole games ("position startpos moves ..."). Both dialects take lines of
+// up to INPUT_QUEUE_LINE_SIZE - 1 characters whole; a longer line is
+// dropped whole (a cut line would run its rest as a command of its own),
+// with a note in the log and the front end's note for the user
+// (lineDropped, given the longest).
 constexpr int INPUT_QUEUE_LINE_SIZE = 16384;
-
-// The longest line taken whole; lineSize - 1 at the most. A longer line is
-// cut into pieces (cutLongLines) or dropped whole, with a note in the log
-// and the front end's note for the user (lineDropped, given the longest).
-struct LineRule {
-    int lineSize;
-    int cutLongLines;
-    void (*lineDropped)(int longest);
-};
 
 // Reads, without blocking, every line that waits on standard input while
 // the queue has room; returns the number of lines it queued.
-int FillInputQueue(const LineRule& rule);
+int FillInputQueue(void (*lineDropped)(int longest));
 // Reads one line, blocking, when the queue is empty. 0 when the input has
 // ended and no line waits.
-int AwaitInputLine(const LineRule& rule);
+int AwaitInputLine(void (*lineDropped)(int longest));
 // The line at the head (with its line feed), or null when none waits.
 const char* InputQueueHead();
 void DropInputQueueHead();

@@ -47,6 +47,37 @@ void ResetSearchClock() {
     ResetNodeCount(search);
 }
 
+namespace {
+
+// No line at all: a ponder search takes its move back, analysis waits for
+// a command.
+void EndWithoutLine() {
+    if (nEngineMode == ENGINE_PONDERING) {
+        LogPrintf("backing out the pondering move because there is no legal reply\n");
+        TakeBackPonderMove();
+    } else if (nEngineMode == ENGINE_ANALYZING) {
+        WaitForCommand(WAIT_NO_LEGAL_MOVE);
+    }
+}
+
+// The stop rules of a search for the engine's move after an iteration: the
+// mate limit, the single legal move (with pondering, once a reply is known),
+// and a mate found on two iterations in a row (mateFoundBefore carries the
+// last iteration's finding).
+bool ThinkingStopRule(int score, int legalMoves, bool& mateFoundBefore) {
+    if (MateLimitReached(score)) return true;
+    if (legalMoves == 1) {
+        mateFoundBefore = false;
+        return !bPonder || nIterDepth >= SINGLE_MOVE_PONDER_DEPTH;
+    }
+    const bool mateFound = nIterDepth >= MATE_TEST_DEPTH && score >= MATE_SCORE - nIterDepth;
+    const bool twice = mateFound && mateFoundBefore;
+    mateFoundBefore = mateFound;
+    return twice;
+}
+
+}  // namespace
+
 // Step 5: one SearchIteration per depth until a stop rule holds.
 int RunIterations(int legalMoves) {
     int score = 0;
@@ -56,24 +87,11 @@ int RunIterations(int legalMoves) {
         if (SearchStopping()) break;
         frontEnd->iterationDone(score);
         if (NoLineFound()) {
-            if (nEngineMode == ENGINE_PONDERING) {
-                LogPrintf("backing out the pondering move because there is no legal reply\n");
-                TakeBackPonderMove();
-            } else if (nEngineMode == ENGINE_ANALYZING) {
-                WaitForCommand(WAIT_NO_LEGAL_MOVE);
-            }
+            EndWithoutLine();
             break;
         }
-        bool thinking = nEngineMode == ENGINE_THINKING;
-        if (thinking && MateLimitReached(score)) break;
-        if (thinking && legalMoves == 1 && (!bPonder || nIterDepth >= SINGLE_MOVE_PONDER_DEPTH)) break;
-        if (thinking && legalMoves == 1) {
-            mateFoundBefore = false;
-        } else {
-            bool mateFound = thinking && nIterDepth >= MATE_TEST_DEPTH && score >= MATE_SCORE - nIterDepth;
-            if (mateFound && mateFoundBefore) break;
-            mateFoundBefore = mateFound;
-        }
+        if (nEngineMode != ENGINE_THINKING) mateFoundBefore = false;
+        else if (ThinkingStopRule(score, legalMoves, mateFoundBefore)) break;
         nIterDepth += 1;
         if ((nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) && nIterDepth > DeepestIteration()) {
             WaitForCommand(WAIT_DEEPEST_ITERATION);

@@ -1,5 +1,6 @@
 // Belvane: start-up, and the first command's choice of dialect.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
@@ -49,7 +50,7 @@ void StartSearchThreads() {
 // The first command chooses the dialect of the run: "uci" chooses UCI,
 // anything else xboard, whose start-up game then says its hello.
 void ChooseDialect(const char* line, int deferred) {
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     const bool uci = std::sscanf(line, INPUT_WORD, word) == 1 && std::strcmp(word, "uci") == 0;
     UseFrontEnd(uci ? UciFrontEnd() : XboardFrontEnd());
     if (!uci) GreetOpponent();
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     if (status != START_ENGINE) return status;
     if (!StartUp()) {
         std::printf("Unable to allocate hash table...exiting\n");
-        return 0;
+        return EXIT_FAILURE;
     }
     SetupConsole();
     InstallSearchPoll();

@@ -1,3 +1,5 @@
+// The transposition table and the evaluation cache: their allocation,
+// slots, probes and stores.
 #include "search/hash.h"
 
 #include <cstring>
@@ -5,6 +7,7 @@
 #include "platform/platform.h"
 #include "search/types.h"
 
+int hashsize = DEFAULT_HASH_ENTRIES;
 HashSlot* hashTable = nullptr;
 uint32_t hashEntries = 0;
 EvalCacheEntry* evalCache = nullptr;
@@ -62,6 +65,19 @@ bool KeepsSlot(const HashEntry& entry, int depth, int bound, int fromNullMove) {
 }
 
 }  // namespace
+
+void* AllocateHashTables() {
+    hashEntries = static_cast<uint32_t>(hashsize);
+    const size_t bytes = sizeof(HashSlot) * hashEntries;
+    hashTable = static_cast<HashSlot*>(AllocateTableMemory(bytes));
+    evalCache = static_cast<EvalCacheEntry*>(AllocateTableMemory(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
+    // The memory comes zero-filled, but the clear writes it once all the same:
+    // the pages are then in place before the first search instead of being
+    // faulted in on its clock.
+    hashTableClean = false;
+    if (hashTable != nullptr) ClearHashTables();
+    return hashTable;
+}
 
 void ClearHashTables() {
     if (hashTable != nullptr && !hashTableClean) std::memset(hashTable, 0, sizeof(HashSlot) * hashEntries);

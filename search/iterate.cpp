@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "search/aspiration.h"
 #include "search/hash.h"
-#include "search/lines.h"
+#include "search/multipv.h"
 #include "search/node.h"
 #include "search/ordering.h"
 #include "search/report.h"

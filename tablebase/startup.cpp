@@ -1,5 +1,5 @@
-// Start-up of the service and its three test probes; the last probe decides
-// whether tablebases are available.
+// The service's settings, and its start-up with the three test probes; the
+// last probe decides whether tablebases are available.
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,6 +42,11 @@ const char* ResultFormat(uint32_t info, int sideToMove) {
 }  // namespace egtb
 
 using namespace egtb;
+
+int egtbcompressiontype = 4;
+char egtbfolder[EGTB_FOLDER_SIZE];
+
+int egtbSelfTest(void (*log)(const char* line)) { return egtbStartService(egtbfolder, egtbcompressiontype, log); }
 
 int egtbStartService(const char* folders, int scheme, void (*logLine)(const char* text)) {
     egtbBuildFolderList(folders);

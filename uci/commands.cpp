@@ -115,10 +115,20 @@ void SendBestMove(const MoveChoice& choice) {
     else UciSend("bestmove %s ponder %s", UciMoveText(choice.move, move), UciMoveText(choice.reply, reply));
 }
 
-void SendBookMove(const Move& book) {
+// A book move gets the scored info line that match runners read from every
+// move (they adjudicate on it), as a book line's move: depth 1, score 0
+// (the book's lines are taken as even; no search stands behind another
+// number), and the move.
+void SendBookInfo(const Move& book) {
     char move[MOVE_TEXT_SIZE];
     InfoString("book move %s", UciMoveText(book, move));
-    UciSend("bestmove %s", move);
+    UciSend("info depth 1 score cp 0 time 0 pv %s", move);
+}
+
+void SendBookMove(const Move& book) {
+    char move[MOVE_TEXT_SIZE];
+    SendBookInfo(book);
+    UciSend("bestmove %s", UciMoveText(book, move));
 }
 
 // The book's move found at the ponder hit, with the reply the search expects to it.
@@ -134,7 +144,10 @@ MoveChoice PonderHitBookChoice() {
 // The search's move, or the book's when the ponder hit found one; a level
 // that plays another line than the best shows it first.
 void AnswerGo(const MoveChoice& choice) {
-    if (ponderHitBookFound) return SendBestMove(PonderHitBookChoice());
+    if (ponderHitBookFound) {
+        SendBookInfo(ponderHitBookMove);
+        return SendBestMove(PonderHitBookChoice());
+    }
     if (choice.fromBook) return SendBookMove(choice.move);
     if (choice.levelLine) UciInfo(MainThread().rootLine, choice.score, 0, "");
     SendBestMove(choice);

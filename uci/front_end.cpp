@@ -12,7 +12,7 @@ void HandleLine(const char* line, int deferred) {
 
 // A UCI engine never moves on its own: the front end asks with "go".
 constexpr FrontEnd uciFrontEnd = {
-    {UCI_LINE_SIZE, 0, [](int longest) { InfoString("line longer than %d characters ignored", longest); }},
+    [](int longest) { InfoString("line longer than %d characters ignored", longest); },
     HandleLine,
     [] {},
     UciQuit,

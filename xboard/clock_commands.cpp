@@ -30,9 +30,9 @@ double ReadSeconds(const char* text, const char** end) {
 }  // namespace
 
 void HandleLevel() {
-    char word[INPUT_LINE_SIZE];
-    char baseTime[INPUT_LINE_SIZE];
-    char increment[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
+    char baseTime[INPUT_WORD_SIZE];
+    char increment[INPUT_WORD_SIZE];
     int moves = 0;
     int fields = std::sscanf(inputLine, INPUT_WORD " %d " INPUT_WORD " " INPUT_WORD, word, &moves, baseTime, increment);
     // A line without the increment means none; one without the move count

@@ -63,7 +63,7 @@ bool DeferWhileSearching(void (*stop)()) {
 void Acknowledge(const char* word) { LogPrintf("< Finished %s\n", word); }
 
 void Protover() {
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     int version = 0;
     std::sscanf(inputLine, INPUT_WORD " %d", word, &version);
     if (version == 2) {
@@ -73,7 +73,7 @@ void Protover() {
         std::printf("feature variants=\"normal\"\n");
         std::printf("feature myname=\"%s\"\n", BELVANE_NAME);
         std::printf("feature name=1\n");
-        std::printf("feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n");
+        std::printf("feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n");
         PrintOptionFeatures();
         std::printf("feature done=1\n");
         std::fflush(stdout);
@@ -164,7 +164,7 @@ void Sd() {
 
 // Pings that came while the engine thought on its own move, answered after it.
 constexpr int MOST_PENDING_PINGS = 32;
-char pendingPings[MOST_PENDING_PINGS][INPUT_LINE_SIZE];
+char pendingPings[MOST_PENDING_PINGS][INPUT_WORD_SIZE];
 int pendingPingCount = 0;
 
 void Pong(const char* number) {
@@ -182,7 +182,7 @@ void Ping() {
     if (Thinking() && !commandDeferred) {
         // More pings than that wait in the queue, with the lines after them.
         if (pendingPingCount == MOST_PENDING_PINGS) return HoldCommand();
-        std::snprintf(pendingPings[pendingPingCount++], INPUT_LINE_SIZE, "%s", CommandArgument());
+        std::snprintf(pendingPings[pendingPingCount++], INPUT_WORD_SIZE, "%s", CommandArgument());
         return;
     }
     Pong(CommandArgument());
@@ -203,11 +203,24 @@ void Memory() {
     SetFromNumber(SetHashMegabytes, refusal);
 }
 
-// The setter of the folders of one "egtpath" type; nullptr for a type that
-// is not this engine's.
-int (*FolderSetter(const std::string& type))(const char*) {
-    if (type == "gaviota") return SetTablebaseFolders;
-    if (type == "syzygy") return SetSyzygyFolders;
+// The table types of "egtpath", each with the setter of its folders.
+// xboard sends its own Syzygy folder (Debian's xboard.conf names
+// /EGT/Syzygy) to every engine at every start: a missing one is logged
+// and changes nothing, while a missing Gaviota folder is refused.
+struct TablebaseType {
+    const char* name;
+    int (*setFolders)(const char* folders);
+    bool refuseMissingFolder;
+};
+
+constexpr TablebaseType tablebaseTypes[] = {{"gaviota", SetTablebaseFolders, true},
+                                            {"syzygy", SetSyzygyFolders, false}};
+
+// The type named so; nullptr for one that is not this engine's.
+const TablebaseType* FindTablebaseType(const std::string& name) {
+    for (const TablebaseType& type : tablebaseTypes) {
+        if (name == type.name) return &type;
+    }
     return nullptr;
 }
 
@@ -217,14 +230,16 @@ void Egtpath() {
     const size_t typeLength = std::strcspn(argument, " \t");
     const char* folders = argument + typeLength + std::strspn(argument + typeLength, " \t");
     if (typeLength == 0 || *folders == 0) return RefuseCommand("egtpath needs a type and a path");
-    const std::string type(argument, typeLength);
-    int (*setFolders)(const char*) = FolderSetter(type);
-    if (setFolders == nullptr) {
-        LogPrintf("< egtpath %s ignored\n", type.c_str());
-    } else if (!setFolders(folders)) {
+    const std::string name(argument, typeLength);
+    const TablebaseType* type = FindTablebaseType(name);
+    if (type == nullptr) {
+        LogPrintf("< egtpath %s ignored\n", name.c_str());
+    } else if (type->setFolders(folders)) {
+        Acknowledge("egtpath");
+    } else if (type->refuseMissingFolder) {
         return RefuseCommand("no such tablebase folder");
     } else {
-        Acknowledge("egtpath");
+        LogPrintf("< egtpath %s %s: no such folder, the tables stay as they were\n", type->name, folders);
     }
     PromptUnlessThinking();
 }
@@ -241,10 +256,14 @@ void Time() {
     ShowPrompt();
 }
 
-void Undo() {
+// "undo" and "remove": a running search ends first.
+void TakeBackCommand(void (*takeBack)()) {
     if (nGameMove > 0 && DeferWhileSearching(MoveNow)) return;
-    HandleUndo();
+    takeBack();
 }
+
+void Undo() { TakeBackCommand(HandleUndo); }
+void Remove() { TakeBackCommand(HandleRemove); }
 
 void SetPost(int post) {
     if (Analyzing()) return Refuse();
@@ -315,7 +334,7 @@ constexpr Command commands[] = {
     {"st", St},             {"sd", Sd},             {"level", Level},       {"time", Time},
     {"undo", Undo},         {"post", Post},         {"nopost", Nopost},     {"result", Result},
     {"analyze", Analyze},   {".", Update},          {"hard", Hard},         {"easy", Easy},
-    {"computer", Computer}, {"otim", NotSupported}, {"remove", NotSupported}, {"ping", Ping},
+    {"computer", Computer}, {"otim", NotSupported}, {"remove", Remove}, {"ping", Ping},
     {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option}, {"cores", Cores},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
     {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},

@@ -19,9 +19,8 @@ void AnnounceWait(SearchWait reason) {
     if (reason == WAIT_DEEPEST_ITERATION) Announce("<max search depth reached ... waiting for command>\n");
 }
 
-// Lines are read in pieces of at most 255 characters.
 constexpr FrontEnd xboardFrontEnd = {
-    {INPUT_LINE_SIZE, 1, nullptr},
+    [](int longest) { Announce("Error (line longer than %d characters): ignored\n", longest); },
     HandleLine,
     ThinkSequence,
     QuitEngine,

@@ -103,9 +103,13 @@ void HandleSetboard() {
         return;
     }
     const int result = SetUpGame(inputLine + std::strlen(commandWord) + 1);
+    // An unreachable position changes nothing, not even the colours; any
+    // other set-up is a new game.
+    if (result != SETUP_UNREACHABLE) {
+        GreetOpponent();
+        nComputerSide = 0;
+    }
     if (result != 0) std::printf("tellusererror Illegal position\n");
-    // An unreachable position changes nothing, not even the colours.
-    if (result != SETUP_UNREACHABLE) nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished setboard\n");
 }
@@ -138,17 +142,34 @@ void HandleMove(int deferred) {
     PlayOpponentMove(*match);
 }
 
-void HandleUndo() {
+namespace {
+
+// Takes back the game's last plies moves (all there are, when fewer); false,
+// with the controller told, when there are none.
+bool TakeBackGameMoves(int plies) {
     if (nGameMove == 0) {
         std::printf("No moves to undo!\n");
         PromptUnlessAnalyzing();
-        return;
+        return false;
     }
-    TakeBackMove();
+    for (int ply = 0; ply < plies && nGameMove > 0; ++ply) TakeBackMove();
     gamePosition.setHashKey(ComputeKey(gamePosition, nSideToMove));
+    return true;
+}
+
+}  // namespace
+
+void HandleUndo() {
+    if (!TakeBackGameMoves(1)) return;
     nComputerSide = 0;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished undo\n");
+}
+
+void HandleRemove() {
+    if (!TakeBackGameMoves(2)) return;
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished remove\n");
 }
 
 void HandleResult() {
@@ -161,7 +182,7 @@ void HandleResult() {
 void HandlePerft() {
     searchPosition = gamePosition;
     searchSide = nSideToMove;
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     int depth = 0;
     if (std::sscanf(inputLine, INPUT_WORD " %d", word, &depth) < 2 || depth < 1) {
         std::printf("Error (perft needs a depth of 1 or more): %s", inputLine);
@@ -204,8 +225,9 @@ void ApplyResignRule(int score) {
 }
 
 void AnnounceNoMove() {
-    if (IsInCheck(gamePosition, nComputerSide)) std::printf("I lost\n");
-    else std::printf("1/2-1/2 {Stalemate}\n");
+    if (!IsInCheck(gamePosition, nComputerSide)) std::printf("1/2-1/2 {Stalemate}\n");
+    else if (nComputerSide == WHITE) std::printf("0-1 {Black mates}\n");
+    else std::printf("1-0 {White mates}\n");
     std::fflush(stdout);
     nComputerSide = 0;
 }

@@ -6,7 +6,11 @@ void HandleNew();
 void HandleSetboard();
 // deferred: a search put the move off, and it is carried out now.
 void HandleMove(int deferred);
+// "undo": one ply back, and the engine plays neither side.
 void HandleUndo();
+// "remove": two plies back (the user retracts a move), and the engine
+// plays the same side.
+void HandleRemove();
 void HandleResult();
 void HandlePerft();
 void HandleEval();

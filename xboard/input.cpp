@@ -9,11 +9,11 @@
 int bPost = 1;
 int bXboardMode = 0;
 char inputLine[INPUT_LINE_SIZE];
-char commandWord[INPUT_LINE_SIZE];
+char commandWord[INPUT_WORD_SIZE];
 
 int TakeCommandLine(const char* line) {
     std::snprintf(inputLine, sizeof inputLine, "%s", line);
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     if (std::sscanf(inputLine, INPUT_WORD, word) != 1) return 0;
     std::snprintf(commandWord, sizeof commandWord, "%s", word);
     return 1;

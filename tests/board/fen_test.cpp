@@ -116,6 +116,15 @@ TEST(Fen, ReachablePositionsHaveOneKingEachNoBackRankPawnAndNoCheckOnTheSideNotT
         {"4k3/8/8/8/8/8/8/p3K3 b - - 0 1", 0, "a black pawn on the first rank"},
         {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", 0, "the side not to move in check"},
         {"8/8/8/8/8/8/8/3Kk3 b - - 0 1", 0, "kings side by side"},
+        {"qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1", 0, "fifteen queens a side"},
+        {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", 0, "a second queen beside eight pawns"},
+        {"4k3/8/8/8/8/8/1PPPPPPP/QQ2K3 w - - 0 1", 1, "a second queen for a missing pawn"},
+        {"4k3/8/8/8/8/7N/2PPPPPP/QQRRRNNK w - - 0 1", 0, "three promotions for two missing pawns"},
+        {"4k3/8/8/8/8/8/2PPPPPP/QQRRRNNK w - - 0 1", 1, "two promotions for two missing pawns"},
+        {"2b1kb2/pppppppp/8/8/8/8/8/4K3 b - - 0 1", 1, "two bishops on squares of either colour"},
+        {"1b2kb2/pppppppp/8/8/8/8/8/4K3 b - - 0 1", 0, "two bishops on light squares beside eight pawns"},
+        {"1b2kb2/ppppppp1/8/8/8/8/8/4K3 b - - 0 1", 1, "a light-squared bishop for a missing pawn"},
+        {"4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1", 0, "nine white pawns"},
     };
     for (const ReachableCase& c : cases) {
         Position position;

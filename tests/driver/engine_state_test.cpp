@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "tests/case_names.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"AfterItsMoveItPonders", ENGINE_THINKING, COMMAND_PONDER, ENGINE_PONDERING},
                       StartCase{"AnalysisGoesOn", ENGINE_ANALYZING, COMMAND_NONE, ENGINE_ANALYZING},
                       StartCase{"AStopFromBeforeIsForgotten", ENGINE_IDLE, COMMAND_MOVE_NOW, ENGINE_THINKING}),
-    [](const ::testing::TestParamInfo<StartCase>& testInfo) { return std::string(testInfo.param.name); });
+    NamedBy<&StartCase::name>());
 
 TEST_F(EngineState, ExitAbortsTheAnalysisAndGoesIdle) {
     StartAnalysing();

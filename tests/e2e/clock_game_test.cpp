@@ -33,7 +33,7 @@ std::string NextMove(Player& player, double timeout) {
 }
 
 bool GameOver(const std::string& output) {
-    return output.find("{Checkmate}") != std::string::npos || output.find("I lost") != std::string::npos ||
+    return output.find("{Checkmate}") != std::string::npos || output.find(" mates}") != std::string::npos ||
            output.find("{Stalemate}") != std::string::npos || output.find("{Draw by") != std::string::npos;
 }
 

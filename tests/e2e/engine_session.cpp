@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,10 @@ void EngineSession::Start() {
             close(errors);
         }
         if (chdir(directory_.c_str()) != 0) _exit(127);
+        if (addressSpaceLimit_ > 0) {
+            const rlimit limit{addressSpaceLimit_, addressSpaceLimit_};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         execv(BELVANE_BINARY_DIR "/belvane", argv.data());

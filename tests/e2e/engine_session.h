@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // Before Start: command-line arguments, and standard error kept for ErrorOutput().
     void SetArguments(const std::vector<std::string>& arguments) { arguments_ = arguments; }
     void CaptureErrorOutput() { captureErrors_ = true; }
+    // Before Start: the most address space the engine may map, in bytes.
+    void LimitAddressSpace(size_t bytes) { addressSpaceLimit_ = bytes; }
     void Start();
     void Send(const std::string& line);  // a line feed is appended
     void CloseInput();
@@ -45,6 +48,7 @@ private:
     std::string home_;
     std::vector<std::string> arguments_;
     bool captureErrors_ = false;
+    size_t addressSpaceLimit_ = 0;
     pid_t pid_ = -1;
     int toEngine_ = -1;
     int fromEngine_ = -1;

@@ -62,6 +62,17 @@ TEST(GameCommands, UndoTakesBackOnePly) {
                          "No moves to undo!\n");
 }
 
+// xboard's "remove" (the user retracts a move) takes back a ply of each
+// side; with one ply recorded it takes back that one.
+TEST(GameCommands, RemoveTakesBackAMoveOfEachSide) {
+    EXPECT_EQ(Reply({"new", "force", "e2e4", "e7e5", "remove", "e2e4", "eval"}).rfind(
+                  "static evaluation of rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0 = ", 0),
+              0u);
+    EXPECT_EQ(Reply({"new", "force", "e2e4", "remove", "eval", "remove"}),
+              EvalLine("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", 0, START_FEN) +
+                  "No moves to undo!\n");
+}
+
 struct DrawCase {
     const char* name;
     std::vector<std::string> lines;
@@ -101,7 +112,9 @@ TEST(GameCommands, UnreachablePositionsAreRefusedAndTheGameStaysAsItWas) {
                                "4k3/8/8/8/8/8/K7/4K3 w - - 0 1",  // two white kings
                                "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",  // a pawn on the last rank
                                "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",  // a pawn on the first rank
-                               "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1"};  // Black not to move, in check
+                               "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",  // Black not to move, in check
+                               // more promoted pieces than missing pawns
+                               "qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1"};
     const std::string expected = "tellusererror Illegal position\nstatic evaluation of "
                                  "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0 = ";
     for (const char* fen : positions) {

@@ -209,6 +209,28 @@ TEST(PonderingChoices, UndoWhileThinkingTakesBackTheEnginesMoveAndReadsOn) {
     ASSERT_TRUE(session.WaitFor("static evaluation of " + FenAfter({"e2e4"}) + " = ", 10)) << session.output();
 }
 
+// xboard sends "remove" when the user, on move, retracts a move: the ponder
+// move goes, then the engine's reply and the user's move, and the engine
+// goes on playing Black: it answers the user's next move.
+TEST(PonderingChoices, RemoveWhilePonderingRetractsAWholeMoveAndPlaysOn) {
+    EngineSession session("logfile=0\n");
+    session.Start();
+    for (const char* line : {"xboard", "new", "hard", "level 0 1 0", "time 500", "e2e4"}) session.Send(line);
+    ASSERT_TRUE(session.WaitFor("\nmove ", 20)) << session.output();
+    for (int wait = 0; wait < 200 && !std::regex_search(session.output(), PONDER_LINE); ++wait) {
+        session.WaitFor("\n", 0.1, session.output().size());
+    }
+    ASSERT_TRUE(std::regex_search(session.output(), PONDER_LINE)) << session.output();
+    session.Send("remove");
+    session.Send("eval");
+    ASSERT_TRUE(session.WaitFor("static evaluation of " + FenAfter({}) + " = ", 10)) << session.output();
+    const size_t mark = session.output().size();
+    session.Send("time 500");
+    session.Send("d2d4");
+    ASSERT_TRUE(session.WaitFor("\nmove ", 20, mark)) << session.output().substr(mark);
+    EXPECT_EQ(session.output().find("Illegal move", mark), std::string::npos) << session.output().substr(mark);
+}
+
 TEST(PonderingChoices, AnalyzeWhilePonderingAnalysesTheGameWithoutThePonderMove) {
     EngineSession session("logfile=0\n");
     std::string first = StartPondering(session);

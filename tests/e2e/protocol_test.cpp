@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
                   "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
                   "feature myname=\"Belvane 0.85.0\"\nfeature name=1\n"
-                  "feature ping=1 memory=1 smp=1 egt=\"gaviota,syzygy\"\n"
+                  "feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n"
                   "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
                   "feature option=\"Log file -check 0\"\nfeature option=\"Own book -check 1\"\n"
                   "feature option=\"Tablebase compression -spin 4 0 9\"\n"
@@ -172,11 +172,14 @@ TEST(Ping, WhileAnalysingIsAnsweredAtOnce) {
     EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-TEST(Protocol, LongLinesAreReadInPiecesOf255) {
-    std::string longWord(300, 'x');
-    std::string reply = Reply({"xboard", longWord});
-    EXPECT_EQ(reply, "Error (unknown command): " + std::string(255, 'x') + "\nError (unknown command): " +
-                         std::string(45, 'x') + "\n");
+// A line of up to 16383 characters is one command, as in UCI: nothing in it
+// runs as a command of its own; its words are kept to 255 characters. A
+// longer line is dropped whole.
+TEST(Protocol, LongLinesAreOneCommand) {
+    const std::string reply = Reply({"xboard", "name " + std::string(250, 'x') + " ping 9", std::string(300, 'y'),
+                                     "ping 11" + std::string(16000, ' '), std::string(16384, 'z'), "ping 10"});
+    EXPECT_EQ(reply, "Error (unknown command): " + std::string(255, 'y') +
+                         "\npong 11\nError (line longer than 16383 characters): ignored\npong 10\n");
 }
 
 }  // namespace

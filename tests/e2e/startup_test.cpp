@@ -1,6 +1,8 @@
 // Start-up, settings and the log, through the real binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -42,6 +44,27 @@ TEST(Startup, BannerBoxLinesAreThirtyFourCharacters) {
         }
     }
     EXPECT_EQ(boxLines, 6);
+}
+
+// The address space this process has mapped (which a sanitizer's reserved
+// shadow makes large).
+size_t MappedBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// An engine allowed as much address space as this test and a gigabyte more
+// cannot have a 2 GB table: it says so after the banner and fails.
+TEST(Startup, WithoutRoomForTheHashTableExitsWithAFailure) {
+    constexpr size_t GIGABYTE = size_t{1} << 30;
+    EngineSession session("hashsize=2048\n");
+    session.LimitAddressSpace(MappedBytes() + GIGABYTE);
+    session.Start();
+    EXPECT_EQ(session.WaitForExit(), 1);
+    const std::string banner = BANNER;
+    EXPECT_EQ(session.output(), banner.substr(0, banner.size() - 2) + "Unable to allocate hash table...exiting\n");
 }
 
 TEST(Startup, WithoutSettingsFileSaysSoFirstAndKeepsDefaults) {

@@ -76,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "info string option SyzygyProbeLimit: value \"8\" refused, nothing changed\n"
                     "info string option Syzygy50MoveRule: value \"maybe\" refused, nothing changed\n"
                     "readyok\n"},
+        // xboard's own default folder, missing on most machines, costs no
+        // error (a log line, below).
         SettingCase{"xboardEgtpath",
-                    {"xboard", "egtpath syzygy @", "egtpath syzygy /no/such/folder", "egtpath syzygy @:/no/such",
+                    {"xboard", "egtpath syzygy @", "egtpath syzygy /EGT/Syzygy", "egtpath syzygy @:/no/such",
                      "egtpath nalimov /somewhere", "egtpath syzygy"},
-                    "Error (no such tablebase folder): egtpath syzygy /no/such/folder\n"
-                    "Error (no such tablebase folder): egtpath syzygy @:/no/such\n"
                     "Error (egtpath needs a type and a path): egtpath syzygy\n"},
         SettingCase{"xboardOptions",
                     {"xboard", "option Syzygy probe depth=100", "option Syzygy probe depth=0",
@@ -116,6 +116,25 @@ TEST(SyzygySettings, TheIniFolderOpensTheTablesAndLogsThem) {
     ASSERT_EQ(session.WaitForExit(), 0);
     EXPECT_TRUE(std::regex_search(session.LogText(), std::regex("\nSyzygy tables found: [0-9]+, up to 5 pieces\n")))
         << session.LogText();
+}
+
+// xboard's default folder that is not there leaves the tables as they were.
+TEST(SyzygySettings, AMissingEgtpathFolderIsLoggedAndChangesNothing) {
+    SKIP_WITHOUT_SYZYGY_TABLES();
+    EngineSession session("logfile=1\n");
+    session.Start();
+    for (const std::string& line : {std::string("xboard"), "egtpath syzygy " + TABLES, std::string("egtpath syzygy /EGT/Syzygy"),
+                                    std::string("quit")}) {
+        session.Send(line);
+    }
+    ASSERT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(session.output().find("Error"), std::string::npos) << session.output();
+    const std::string log = session.LogText();
+    EXPECT_NE(log.find("< egtpath syzygy /EGT/Syzygy: no such folder, the tables stay as they were\n"), std::string::npos)
+        << log;
+    const size_t found = log.find("Syzygy tables found: ");
+    ASSERT_NE(found, std::string::npos) << log;
+    EXPECT_EQ(log.find("Syzygy tables", found + 1), std::string::npos) << "the tables are not restarted: " << log;
 }
 
 TEST(SyzygySettings, AMissingIniFolderOpensNothing) {

@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"mateInOneWhite", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "\nmove a1a8\n1-0 {Checkmate}\n"},
                       EndCase{"mateInOneBlack", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "\nmove a8a1\n0-1 {Checkmate}\n"},
                       EndCase{"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}\n"},
-                      EndCase{"mated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "I lost\n"}),
+                      // Mated, the engine says the result as the protocol has it.
+                      EndCase{"matedAsBlack", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "1-0 {White mates}\n"},
+                      EndCase{"matedAsWhite", "7K/6q1/6k1/8/8/8/8/8 w - - 0 1", "0-1 {Black mates}\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The depths of the thinking lines after from, in order.
@@ -163,6 +165,41 @@ TEST(MoveTime, ReplacesTheClockUntilTheNextLevel) {
 }
 
 // The threshold from Belvane.ini, or from the front end's option.
+struct StopRuleCase {
+    const char* name;
+    const char* ponder;  // the Ponder option
+    const char* fen;
+    int deepest;  // the last iteration searched
+    const char* move;
+};
+
+class StopRules : public ::testing::TestWithParam<StopRuleCase> {};
+
+// On a clock of minutes the rules end the search: a single legal move after
+// the first iteration (after the fifth when pondering, for a reply to ponder
+// on), a mate found at depth 5 or more on two iterations in a row.
+TEST_P(StopRules, EndTheSearchAtTheirIteration) {
+    const StopRuleCase& c = GetParam();
+    EngineSession session(NO_LOG);
+    session.Start();
+    for (const std::string& line : {std::string("uci"), std::string("setoption name Ponder value ") + c.ponder,
+                                   std::string("position fen ") + c.fen, std::string("go wtime 100000 btime 100000")}) {
+        session.Send(line);
+    }
+    ASSERT_TRUE(session.WaitFor("bestmove ", 20)) << session.output();
+    int deepest = 0;
+    for (const std::string& rest : LinesAfter(session.output(), "info depth ")) deepest = std::stoi(rest);
+    EXPECT_EQ(deepest, c.deepest) << session.output();
+    EXPECT_EQ(LinesAfter(session.output(), "bestmove ").at(0).substr(0, 4), c.move);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StopRules,
+    ::testing::Values(StopRuleCase{"SingleMove", "false", "k7/8/8/8/8/8/qq6/7K w - - 0 1", 1, "h1g1"},
+                      StopRuleCase{"SingleMovePondering", "true", "k7/8/8/8/8/8/qq6/7K w - - 0 1", 5, "h1g1"},
+                      StopRuleCase{"MateFoundTwice", "false", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 6, "a1a8"}),
+    NamedBy<&StopRuleCase::name>());
+
 struct ResignCase {
     const char* settings;
     const char* option;

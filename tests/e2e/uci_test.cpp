@@ -199,7 +199,9 @@ TEST_F(UciSession, BookAnswersOnTheClockOnly) {
     Send("position startpos");
     Send("go wtime 60000 btime 60000");
     ASSERT_TRUE(WaitForBestMove());
-    EXPECT_TRUE(std::regex_search(Since(), std::regex("info string book move (e2e4|d2d4|c2c4|g1f3)\nbestmove \\1\n")))
+    // A book move has its scored info line too.
+    EXPECT_TRUE(std::regex_search(Since(), std::regex("info string book move (e2e4|d2d4|c2c4|g1f3)\n"
+                                                      "info depth 1 score cp 0 time 0 pv \\1\nbestmove \\1\n")))
         << Since();
     Mark();
     Send("go depth 2");
@@ -210,6 +212,20 @@ TEST_F(UciSession, BookAnswersOnTheClockOnly) {
     Send("go wtime 60000 btime 60000");
     ASSERT_TRUE(WaitForBestMove());
     EXPECT_EQ(Since().find("book move"), std::string::npos) << Since();
+}
+
+// A ponder hit in a book position plays the book's move, with its info line.
+TEST_F(UciSession, BookMoveAtAPonderHitHasItsScoredLine) {
+    Start(NO_LOG, BookFiles());
+    Send("position startpos moves e2e4 e7e5");
+    Send("go ponder wtime 60000 btime 60000");
+    ASSERT_TRUE(WaitFor("info depth 2 "));
+    Mark();
+    Send("ponderhit");
+    ASSERT_TRUE(WaitForBestMove(5));
+    EXPECT_TRUE(std::regex_search(Since(), std::regex("info string book move (\\S+)\n"
+                                                      "info depth 1 score cp 0 time 0 pv \\1\nbestmove \\1[ \n]")))
+        << Since();
 }
 
 TEST_F(UciSession, InfiniteWaitsForStopAndAnswersReadinessMeanwhile) {

@@ -49,7 +49,7 @@ size_t NextPieceLength(const uint8_t* data, size_t available) {
 bool Skipped() {
     if (std::strcmp(commandWord, "quit") == 0) return true;
     if (std::strcmp(commandWord, "exit") == 0) return nEngineMode != ENGINE_ANALYZING;
-    char word[INPUT_LINE_SIZE];
+    char word[INPUT_WORD_SIZE];
     int number = 0;
     const bool numbered = std::sscanf(inputLine, INPUT_WORD " %d", word, &number) == 2;
     if (std::strcmp(commandWord, "perft") == 0) return numbered && number > MAX_PERFT_DEPTH;

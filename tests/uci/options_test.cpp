@@ -8,6 +8,7 @@
 
 #include "driver/engine_state.h"
 #include "driver/options.h"
+#include "tests/case_names.h"
 #include "uci/input.h"
 
 namespace {
@@ -47,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"CheckNumber", "setoption name Ponder value 1\n", &bPonder, 0, false},
                       SetCase{"SpinAnyCase", "setoption name multipv value 3\n", &multiPv, 3, true},
                       SetCase{"SpinWord", "setoption name MultiPV value three\n", &multiPv, 0, false}),
-    [](const ::testing::TestParamInfo<SetCase>& testInfo) { return std::string(testInfo.param.name); });
+    NamedBy<&SetCase::name>());
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "search/lines.h"
+#include "search/multipv.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The lines of a search that looks for several.
-#include "search/lines.h"
+#include "search/multipv.h"
 
 bool StartsALine(const Move& move, const LineSet& set, int count) {
     for (int i = 0; i < count; ++i) {
