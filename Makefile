@@ -41,6 +41,9 @@ build:
 # The bench runs in the build folder, which holds no Belvane.ini; it reads
 # none anyway.
 profile-build:
+ifeq ($(CLANG),yes)
+	@command -v llvm-profdata >/dev/null || { echo "clang's profiles need llvm-profdata: apt-get install llvm"; exit 1; }
+endif
 	rm -rf $(PROFILE_DATA)
 	find $(PROFILE_DIR) -name '*.gcda' -delete 2>/dev/null || true
 	$(call configure,$(PROFILE_DIR),$(PROFILE_GENERATE))
