@@ -99,6 +99,8 @@ constexpr size_t RoundUpToHugePage(size_t bytes) { return (bytes + HUGE_PAGE_BYT
 
 }  // namespace
 
+int ThreadLimit() { return 0; }
+
 void* AllocateTableMemory(size_t bytes) {
     const size_t length = RoundUpToHugePage(bytes);
     // Map one huge page more than needed and trim both ends to the boundary.

@@ -42,6 +42,10 @@ int StdinLinePending(int maxLength);
 // arrives. Returns 0 at the end of input or on a read error, 1 otherwise.
 int StdinReadLine(char* buffer, int size);
 
+// The most threads the process can run at once, the main one included; 0
+// when the platform sets no limit of its own.
+int ThreadLimit();
+
 // Zero-filled memory for a large table, or null. It starts on a 2 MB
 // boundary and is offered to the kernel for huge pages, so that random
 // probes over the table seldom miss the address-translation cache.

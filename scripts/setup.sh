@@ -4,8 +4,9 @@ set -euo pipefail
 
 BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb
                   libfathom-dev libfathom1 fathom)
-# The browser build (scripts/web): emscripten, node and npm; chromium for its tests.
-BELVANE_WEB_PACKAGES=(emscripten nodejs)
+# The browser build (scripts/web): emscripten, node and npm, pgn-extract for the opening
+# names (its eco.pgn); chromium for its tests.
+BELVANE_WEB_PACKAGES=(emscripten nodejs pgn-extract)
 BELVANE_WEB_TEST_PACKAGES=(chromium)
 
 # Installs BELVANE_PACKAGES and any packages named as arguments.

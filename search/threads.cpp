@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/platform.h"
 #include "search/control.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -109,6 +110,8 @@ void ClearSearchMemory() {
 int SearchThreadCount() { return 1 + static_cast<int>(helpers.size()); }
 
 int MaxSearchThreads() {
+    const int platformLimit = ThreadLimit();
+    if (platformLimit > 0) return platformLimit;
     return std::max(MIN_THREAD_LIMIT, static_cast<int>(std::thread::hardware_concurrency()));
 }
 

@@ -5,7 +5,8 @@
 const CACHE = 'belvane-web';
 // Fetched at installation, since the first visit loads them before this
 // worker controls the page.
-const FILES = ['./', 'index.html', 'app.js', 'app.css', 'engine-worker.js', 'belvane.js', 'belvane.wasm'];
+const FILES = ['./', 'index.html', 'app.js', 'app.css', 'engine-worker.js', 'belvane.js', 'belvane.wasm',
+  'belvane.worker.js'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -23,6 +23,12 @@ EM_JS(int, ReadInputRing, (char* buffer, int size), {
 EM_JS(int, InputRingHoldsBytes, (), {
     return Module.belvaneInput.holdsBytes() ? 1 : 0;
 });
+// The threads the worker's script asks for (Module.belvaneThreads): the
+// module starts with a pool of one Web Worker less, loaded before main, and
+// a search thread takes one of them.
+EM_JS(int, ThreadsOffered, (), {
+    return Math.max(1, Module.belvaneThreads | 0);
+});
 // Under node (the bench) the process's own clock; a browser's worker has
 // none and runs nothing but the engine, so there its wall clock serves.
 EM_JS(double, ProcessClockMs, (), {
@@ -72,6 +78,10 @@ int StdinIsTerminal() { return 0; }
 int ReadStdinBytes(char* buffer, int size) { return ReadInputRing(buffer, size); }
 
 int StdinReadable() { return InputRingHoldsBytes(); }
+
+// A thread beyond the pool would need a Worker that loads while the engine's
+// thread waits for it, and the engine's thread never returns to its event loop.
+int ThreadLimit() { return ThreadsOffered(); }
 
 void* AllocateTableMemory(size_t bytes) {
     void* memory = std::aligned_alloc(TABLE_ALIGNMENT, RoundUpToAlignment(bytes));

@@ -7,7 +7,9 @@ import { InputRing } from './input-ring.js';
 const RETRY_MS = 10;
 
 export class Engine {
-  constructor(worker) {
+  // threads: the most search threads the engine may start (its pool of
+  // Workers is made at start-up).
+  constructor(worker, threads = 1) {
     const buffer = InputRing.create();
     this.ring = new InputRing(buffer);
     this.waiting = []; // lines that found no room in the ring yet
@@ -18,7 +20,7 @@ export class Engine {
     this.generation = 0;
     this.worker = worker;
     this.worker.onmessage = (event) => this.listeners.forEach((listener) => listener(event.data));
-    this.worker.postMessage({ ring: buffer });
+    this.worker.postMessage({ ring: buffer, threads });
   }
 
   send(line) {

@@ -2,21 +2,16 @@
 // built site (scripts/web --no-serve builds it).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { Chess } from 'chessops/chess';
 import { parsePgn, startingPosition } from 'chessops/pgn';
 import { parseSan } from 'chessops/san';
 import {
-  ENGINE_WAIT_MS, clickSquare, openPage, playMove, sanMoves, setFen, startBrowser, waitForMoveCount,
+  ENGINE_WAIT_MS, clickSquare, openDetails, openPage, playMove, sanMoves, setFen, sharedBrowser, startBrowser,
+  waitForDepth, waitForMoveCount,
 } from './browser.mjs';
 
-let browser;
-before(async () => {
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const shared = sharedBrowser();
 
 // Plays the SAN moves from the start; throws at an illegal one.
 function replay(moves) {
@@ -30,7 +25,7 @@ function replay(moves) {
 }
 
 test('the page loads with the engine ready and its levels', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   assert.equal(await page.evaluate(() => crossOriginIsolated), true);
   assert.equal(await page.textContent('#status'), 'Your move.');
   const levels = await page.$$eval('#level option', (options) => options.map((option) => option.value));
@@ -43,7 +38,7 @@ test('the page loads with the engine ready and its levels', async () => {
 });
 
 test('a move played by clicking squares is answered by a legal engine move', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await playMove(page, 'e2', 'e4');
   await waitForMoveCount(page, 2);
   const moves = await sanMoves(page);
@@ -54,7 +49,7 @@ test('a move played by clicking squares is answered by a legal engine move', asy
 });
 
 test('a pawn promotes to the piece chosen in the dialog', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await setFen(page, '8/P7/8/7k/7p/8/8/K7 w - - 0 1');
   await playMove(page, 'a7', 'a8');
   await page.waitForSelector('#promotion:not([hidden])');
@@ -66,7 +61,7 @@ test('a pawn promotes to the piece chosen in the dialog', async () => {
 });
 
 test('take back returns to the position before the player\'s last move', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await playMove(page, 'e2', 'e4');
   await waitForMoveCount(page, 2);
   await page.click('#takeback');
@@ -79,7 +74,7 @@ test('take back returns to the position before the player\'s last move', async (
 });
 
 test('the mating move set up from a FEN ends the game with its message', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await setFen(page, '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1');
   assert.equal(await page.textContent('#fen-message'), '');
   await playMove(page, 'a1', 'a8');
@@ -91,12 +86,12 @@ test('the mating move set up from a FEN ends the game with its message', async (
 });
 
 test('analysis shows lines in SAN with depth and speed, and stops when asked', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await page.click('#tab-analysis');
   await page.selectOption('#lines', '3');
   await page.click('#analyse');
-  await page.waitForFunction(() => document.querySelectorAll('#analysis-lines li').length === 3
-    && /^Depth [4-9]/.test(document.querySelector('#analysis-info').textContent), null, { timeout: ENGINE_WAIT_MS });
+  await waitForDepth(page, 4);
+  await page.waitForFunction(() => document.querySelectorAll('#analysis-lines li').length === 3);
   const lines = await page.$$eval('#analysis-lines .pv', (spans) => spans.map((span) => span.textContent));
   for (const line of lines) assert.match(line, /^1\. [NBRQK]?[a-h][1-8] /);
   assert.match(await page.textContent('#analysis-info'), /^Depth \d+ · \d+ kN\/s$/);
@@ -111,13 +106,13 @@ test('analysis shows lines in SAN with depth and speed, and stops when asked', a
 });
 
 test('the PGN export, copied and downloaded, holds the moves played', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await playMove(page, 'e2', 'e4');
   await waitForMoveCount(page, 2);
   await playMove(page, 'g1', 'f3');
   await waitForMoveCount(page, 4);
   const moves = await sanMoves(page);
-  await page.locator('summary', { hasText: 'PGN' }).click();
+  await openDetails(page, 'PGN');
   const pgn = await page.inputValue('#pgn');
   const [game] = parsePgn(pgn);
   assert.deepEqual([...game.moves.mainline()].map((node) => node.san), moves);
@@ -133,7 +128,7 @@ test('the PGN export, copied and downloaded, holds the moves played', async () =
 });
 
 test('a bad FEN is refused with a clear message and the game is kept', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(shared.browser);
   await playMove(page, 'e2', 'e4');
   await waitForMoveCount(page, 2);
   const cases = [
@@ -143,7 +138,7 @@ test('a bad FEN is refused with a clear message and the game is kept', async () 
       message: 'Invalid FEN: the side to move must be "w" or "b".' },
     { fen: '4k3/8/8/8/8/8/8/8 w - - 0 1', message: 'Impossible position: each side needs exactly one king.' },
   ];
-  await page.locator('summary', { hasText: 'Position from FEN' }).click();
+  await openDetails(page, 'Position (FEN)');
   for (const { fen, message } of cases) {
     await page.fill('#fen', fen);
     await page.click('#set-fen');

@@ -7,10 +7,11 @@ import { InputRing } from '../src/input-ring.js';
 
 const require = createRequire(import.meta.url);
 
-parentPort.once('message', ({ ring }) => {
+parentPort.once('message', ({ ring, threads }) => {
   const Belvane = require(workerData.modulePath);
   Belvane({
     belvaneInput: new InputRing(ring),
+    belvaneThreads: threads,
     print: (line) => parentPort.postMessage(line),
     printErr: (line) => parentPort.postMessage(`info string ${line}`),
     wasmBinary: readFileSync(workerData.modulePath.replace(/\.js$/, '.wasm')),

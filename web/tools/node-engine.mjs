@@ -25,9 +25,9 @@ class NodeWorker {
   }
 }
 
-export function startNodeEngine(modulePath = DEFAULT_MODULE) {
+export function startNodeEngine(modulePath = DEFAULT_MODULE, threads = 1) {
   const worker = new NodeWorker(modulePath);
-  const engine = new Engine(worker);
+  const engine = new Engine(worker, threads);
   engine.close = () => worker.terminate();
   return engine;
 }

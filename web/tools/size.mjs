@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, gzipSync } from 'node:zlib';
 
 const site = resolve(process.argv[2] ?? join(dirname(fileURLToPath(import.meta.url)), '../../build-web/site'));
-const MODULE_FILES = ['belvane.js', 'belvane.wasm'];
+const MODULE_FILES = ['belvane.js', 'belvane.wasm', 'belvane.worker.js'];
 
 function sizes(files) {
   const total = { raw: 0, gzip: 0, brotli: 0 };
