@@ -7,6 +7,8 @@
 #include "board/attacks.h"
 #include "board/keys.h"
 
+int chess960 = 0;
+
 namespace {
 
 void ClearPositionState(Position& position) {
@@ -116,6 +118,113 @@ int ParseCastling(const char* field, Position& position, int derived) {
     return 0;
 }
 
+// Chess960 castling fields: X-FEN names a rook by K or Q (the outermost
+// rook on that side of the king), or by its file where that is ambiguous;
+// Shredder-FEN by its file alone. Upper case is White's.
+
+constexpr int BackRow(int colour) { return colour == WHITE ? 7 : 0; }
+
+constexpr int CastleRight(int colour, bool kingSide) {
+    if (colour == WHITE) return kingSide ? CASTLE_WHITE_KING : CASTLE_WHITE_QUEEN;
+    return kingSide ? CASTLE_BLACK_KING : CASTLE_BLACK_QUEEN;
+}
+
+// The row of colour's king when it stands on its back rank, else -1.
+int HomeRowOfKing(const Position& position, int colour) {
+    const int king = position.kingSquare(colour);
+    if (position.cell[king] != (colour | KING) || RowOf(king) != BackRow(colour)) return -1;
+    return RowOf(king);
+}
+
+// The outermost rook of colour on one side of its king on the back rank;
+// NO_SQUARE when there is none or the king is not on its back rank.
+int OutermostRook(const Position& position, int colour, bool kingSide) {
+    const int row = HomeRowOfKing(position, colour);
+    if (row < 0) return NO_SQUARE;
+    const int king = position.kingSquare(colour);
+    const int step = kingSide ? -1 : 1;
+    for (int square = 16 * row + (kingSide ? 7 : 0); square != king; square += step) {
+        if (position.cell[square] == (colour | ROOK)) return square;
+    }
+    return NO_SQUARE;
+}
+
+// The rook of colour on file of the back rank, beside its king there, or NO_SQUARE.
+int RookOnFile(const Position& position, int colour, int file) {
+    const int row = HomeRowOfKing(position, colour);
+    if (row < 0 || position.cell[16 * row + file] != (colour | ROOK)) return NO_SQUARE;
+    return 16 * row + file;
+}
+
+// The right to castle with the rook on square, on its side of the king; -1
+// when there is no rook, or the right names another rook already.
+int GrantCastling(Position& position, int colour, int rook) {
+    if (rook == NO_SQUARE) return -1;
+    const int right = CastleRight(colour, FileOf(rook) > FileOf(position.kingSquare(colour)));
+    if ((position.castleRights() & right) && position.castleRookSquare(right) != rook) return -1;
+    position.castleRights() = static_cast<uint8_t>(position.castleRights() | right);
+    position.castleRookSquare(right) = static_cast<uint8_t>(rook);
+    return 0;
+}
+
+// Without a castling field, the rights that "KQkq" would give.
+void DeriveChess960Castling(Position& position) {
+    position.castlingNotation() = CASTLING_X_FEN;
+    for (int colour : {WHITE, BLACK}) {
+        for (bool kingSide : {true, false}) {
+            const int rook = OutermostRook(position, colour, kingSide);
+            if (rook != NO_SQUARE) GrantCastling(position, colour, rook);
+        }
+    }
+}
+
+// Reads until the end of the field or a '-'; the notation is Shredder-FEN
+// when every letter is a file, X-FEN otherwise.
+int ParseChess960Castling(const char* field, Position& position) {
+    position.castleRights() = 0;
+    bool sideLetters = false;
+    bool fileLetters = false;
+    for (const char* c = field; *c != 0 && *c != '-'; ++c) {
+        const int colour = (*c >= 'A' && *c <= 'Z') ? WHITE : BLACK;
+        const char letter = colour == WHITE ? static_cast<char>(*c + 32) : *c;
+        int rook;
+        if (letter == 'k' || letter == 'q') {
+            rook = OutermostRook(position, colour, letter == 'k');
+            sideLetters = true;
+        } else if (letter >= 'a' && letter <= 'h') {
+            rook = RookOnFile(position, colour, letter - 'a');
+            fileLetters = true;
+        } else {
+            return -1;
+        }
+        if (GrantCastling(position, colour, rook) != 0) return -1;
+    }
+    position.castlingNotation() = fileLetters && !sideLetters ? CASTLING_SHREDDER_FEN : CASTLING_X_FEN;
+    return 0;
+}
+
+char* WriteStandardCastling(int rights, char* out) {
+    for (int bit = 0; bit < 4; ++bit) {
+        if (rights & (1 << bit)) *out++ = "KQkq"[bit];
+    }
+    return out;
+}
+
+char* WriteChess960Castling(const Position& position, char* out) {
+    for (int right = CASTLE_WHITE_KING; right <= CASTLE_BLACK_QUEEN; right <<= 1) {
+        if ((position.castleRights() & right) == 0) continue;
+        const int colour = right <= CASTLE_WHITE_QUEEN ? WHITE : BLACK;
+        const bool kingSide = right == CastleRight(colour, true);
+        const int rook = position.castleRookSquare(right);
+        char letter = static_cast<char>('a' + FileOf(rook));
+        if (position.castlingNotation() == CASTLING_X_FEN && rook == OutermostRook(position, colour, kingSide)) {
+            letter = kingSide ? 'k' : 'q';
+        }
+        *out++ = colour == WHITE ? static_cast<char>(letter - 32) : letter;
+    }
+    return out;
+}
+
 int ParseEnPassant(const char* field, Position& position) {
     if (std::strcmp(field, "-") == 0) return 0;
     if (std::strlen(field) != 2 || field[0] < 'a' || field[0] > 'h') return -1;
@@ -148,9 +257,10 @@ int ParseFen(const char* text, Position& position, int32_t* fullMove) {
     if (field == nullptr) field = work + std::strlen(work);
     if (ParsePlacement(field, position) != 0) return -1;
 
-    int derived = DerivedCastleRights(position);
-    position.castleRights() = static_cast<uint8_t>(derived);
     FindKings(position);
+    const int derived = DerivedCastleRights(position);
+    if (chess960) DeriveChess960Castling(position);
+    else position.castleRights() = static_cast<uint8_t>(derived);
     position.epPawnSquare() = NO_SQUARE;
     position.inCheck() = 0;
     nSideToMove = WHITE;
@@ -161,7 +271,7 @@ int ParseFen(const char* text, Position& position, int32_t* fullMove) {
     else return -1;
 
     if ((field = strtok_r(nullptr, " ", &saved)) == nullptr) return 0;
-    if (ParseCastling(field, position, derived) != 0) return -1;
+    if ((chess960 ? ParseChess960Castling(field, position) : ParseCastling(field, position, derived)) != 0) return -1;
 
     if ((field = strtok_r(nullptr, " ", &saved)) == nullptr) return 0;
     if (ParseEnPassant(field, position) != 0) return -1;
@@ -248,11 +358,9 @@ char* WriteFen(const Position& position, char* buffer) {
     *out++ = ' ';
     *out++ = nSideToMove == WHITE ? 'w' : 'b';
     *out++ = ' ';
-    int rights = position.castleRights();
-    if (rights == 0) *out++ = '-';
-    for (int bit = 0; bit < 4; ++bit) {
-        if (rights & (1 << bit)) *out++ = "KQkq"[bit];
-    }
+    if (position.castleRights() == 0) *out++ = '-';
+    else if (IsChess960(position)) out = WriteChess960Castling(position, out);
+    else out = WriteStandardCastling(position.castleRights(), out);
     *out++ = ' ';
     int ep = position.epPawnSquare();
     if (ep == NO_SQUARE) {

@@ -5,6 +5,11 @@
 
 #include "board/position.h"
 
+// 1 while positions are set up for Chess960: ParseFen then reads the
+// castling field as X-FEN or Shredder-FEN, and the position castles as
+// Chess960 does (IsChess960).
+extern int chess960;
+
 constexpr int FEN_BUFFER_SIZE = 256;
 constexpr int FEN_TEXT_SIZE = 86;  // longest text written, with its terminating zero
 

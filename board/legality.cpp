@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "board/rays.h"
 
@@ -118,7 +119,7 @@ int PrepareContext(const Position& position, int colour, LegalityContext& contex
     return FindDiscoveries(position, context);
 }
 
-// The rook's squares of a castling move: where it stands and where it goes.
+// The rook's squares of a standard castling: where it stands and where it goes.
 struct CastlingRook {
     int from;
     int to;
@@ -129,11 +130,24 @@ CastlingRook CastlingRookSquares(const Move& move) {
     return {move.from - 4, move.from - 1};
 }
 
-bool IsCastling(const Move& move) { return (move.flags & (MOVE_CASTLE_KING | MOVE_CASTLE_QUEEN)) != 0; }
+// Plays a Chess960 castling out on the board (the king and rook may land on
+// each other's squares), tests both kings and puts the board back.
+int Chess960CastlingVerdict(Position& position, int colour, const Move& move) {
+    const CastlingSquares squares = CastlingSquaresOf(move);
+    PlaceCastlingPieces(position.cell, squares.kingFrom, squares.rookFrom, squares.kingTo, squares.rookTo);
+    position.kingSquare(colour) = static_cast<uint8_t>(squares.kingTo);
+    int verdict = 0;
+    if (IsSquareAttacked(position, position.kingSquare(colour), OtherColour(colour))) verdict = MOVE_ILLEGAL;
+    else if (IsSquareAttacked(position, position.kingSquare(OtherColour(colour)), colour)) verdict = MOVE_CHECK;
+    PlaceCastlingPieces(position.cell, squares.kingTo, squares.rookTo, squares.kingFrom, squares.rookFrom);
+    position.kingSquare(colour) = static_cast<uint8_t>(squares.kingFrom);
+    return verdict;
+}
 
 // Plays the move on the board (the castling rook included), tests both kings
 // and puts the board back.
 int PlayedOutVerdict(Position& position, int colour, const Move& move) {
+    if (move.flags & MOVE_CASTLE_960) return Chess960CastlingVerdict(position, colour, move);
     int enemy = OtherColour(colour);
     int from = move.from;
     int to = move.to;
@@ -227,7 +241,9 @@ bool GivesCheck(const Position& position, const LegalityContext& context, const 
 int QuickVerdict(Position& position, const LegalityContext& context, const Move& move) {
     int from = move.from;
     int piece = position.cell[from];
-    if (move.flags & MOVE_EN_PASSANT) return PlayedOutVerdict(position, context.colour, move);
+    // Chess960 castling has its whole path tested at generation; its rook may
+    // give check from its own file.
+    if (move.flags & (MOVE_EN_PASSANT | MOVE_CASTLE_960)) return PlayedOutVerdict(position, context.colour, move);
     if (TypeOf(piece) == KING) {
         // A second king of the same colour moves its own king cell: play it out.
         if (from != context.kingSquare) return PlayedOutVerdict(position, context.colour, move);

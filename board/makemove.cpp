@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "board/castling.h"
 #include "board/consistency.h"
 #include "board/keys.h"
 
@@ -19,6 +20,14 @@ constexpr int RightsLostAt(int square) {
         case SQUARE_H8: return CASTLE_BLACK_KING;
         default: return 0;
     }
+}
+
+// The rights left after a move (not a castling) from one square to
+// another, when there are rights to lose.
+[[gnu::always_inline]] inline int RightsAfterMove(const Position& position, int from, int to, int moving) {
+    const int rights = position.castleRights();
+    if (IsChess960(position)) return rights & ~Chess960RightsLost(position, from, to, moving);
+    return rights & ~(RightsLostAt(from) | RightsLostAt(to));
 }
 
 int32_t& MaterialOf(int colour) { return colour == WHITE ? twWhite : twBlack; }
@@ -45,14 +54,57 @@ void ShiftPiece(Position& position, int from, int to) {
     position.cell[from] = 0;
 }
 
-uint32_t RookShiftKey(const Position& position, int from, int to) {
-    const int rook = position.cell[from];
-    return PieceKey(rook, from) ^ PieceKey(rook, to);
+uint32_t ShiftKey(const Position& position, int from, int to) {
+    const int piece = position.cell[from];
+    return PieceKey(piece, from) ^ PieceKey(piece, to);
+}
+
+// The key change of passing the move to the other side: side to move and en passant.
+uint32_t TurnKey(const Position& position) {
+    const uint32_t key = SideKey(WHITE) ^ SideKey(BLACK);
+    const int epSquare = position.epPawnSquare();
+    return epSquare != NO_SQUARE ? key ^ EnPassantKey(epSquare) : key;
+}
+
+uint32_t KeyAfterCastling(const Position& position, const Move& move) {
+    const CastlingSquares squares = CastlingSquaresOf(move);
+    const int rights = position.castleRights();
+    const int colour = ColourOf(position.cell[squares.kingFrom]);
+    return position.hashKey() ^ TurnKey(position) ^ ShiftKey(position, squares.kingFrom, squares.kingTo) ^
+           ShiftKey(position, squares.rookFrom, squares.rookTo) ^ CastleKey(rights) ^
+           CastleKey(rights & ~ColourCastleRights(colour));
+}
+
+int MakeCastling(Move& move, Position& position, uint32_t keyAfter) {
+    const CastlingSquares squares = CastlingSquaresOf(move);
+    const int colour = ColourOf(position.cell[squares.kingFrom]);
+    SaveState(move, position);
+    move.capturedPiece = 0;
+    move.captureSquare = move.to;
+    position.setHashKey(keyAfter);
+    ++position.nFifty();
+    PlaceCastlingPieces(position.cell, squares.kingFrom, squares.rookFrom, squares.kingTo, squares.rookTo);
+    position.kingSquare(colour) = static_cast<uint8_t>(squares.kingTo);
+    position.epPawnSquare() = NO_SQUARE;
+    position.inCheck() = static_cast<uint8_t>(move.flags & MOVE_CHECK);
+    position.castleRights() = static_cast<uint8_t>(position.castleRights() & ~ColourCastleRights(colour));
+    assert(PositionIsConsistent(position, OtherColour(colour)));
+    return 0;
+}
+
+void UnmakeCastling(const Move& move, Position& position) {
+    const CastlingSquares squares = CastlingSquaresOf(move);
+    const int colour = ColourOf(position.cell[squares.kingTo]);
+    PlaceCastlingPieces(position.cell, squares.kingTo, squares.rookTo, squares.kingFrom, squares.rookFrom);
+    RestoreState(move, position);
+    position.kingSquare(colour) = static_cast<uint8_t>(squares.kingFrom);
+    assert(PositionIsConsistent(position, colour));
 }
 
 }  // namespace
 
 uint32_t KeyAfterMove(const Position& position, const Move& move) {
+    if (IsCastling(move)) return KeyAfterCastling(position, move);
     const uint8_t* cell = position.cell;
     const int from = move.from;
     const int to = move.to;
@@ -60,21 +112,16 @@ uint32_t KeyAfterMove(const Position& position, const Move& move) {
     const int colour = ColourOf(moving);
     const int target = cell[to];
 
-    uint32_t key = position.hashKey() ^ SideKey(WHITE) ^ SideKey(BLACK);
+    uint32_t key = position.hashKey() ^ TurnKey(position);
     key ^= PieceKey(moving, from) ^ PieceKey(moving, to);
     if (target != 0) key ^= PieceKey(target, to);
-    if (position.epPawnSquare() != NO_SQUARE) key ^= EnPassantKey(position.epPawnSquare());
     if (move.flags & MOVE_EN_PASSANT) {
         const int pawnSquare = colour == WHITE ? to + 16 : to - 16;
         key ^= PieceKey(cell[pawnSquare], pawnSquare);
     }
     if (TypeOf(moving) == PAWN && (from - to == 32 || to - from == 32)) key ^= EnPassantKey(to);
-    if (TypeOf(moving) == KING) {
-        if (move.flags & MOVE_CASTLE_KING) key ^= RookShiftKey(position, to + 1, from + 1);
-        if (move.flags & MOVE_CASTLE_QUEEN) key ^= RookShiftKey(position, to - 2, from - 1);
-    }
     const int rights = position.castleRights();
-    key ^= CastleKey(rights) ^ CastleKey(rights != 0 ? rights & ~(RightsLostAt(from) | RightsLostAt(to)) : 0);
+    if (rights != 0) key ^= CastleKey(rights) ^ CastleKey(RightsAfterMove(position, from, to, moving));
     if (move.flags & MOVE_PROMOTION) {
         key ^= PieceKey(colour | PAWN, to) ^ PieceKey(colour | (move.flags & MOVE_PROMOTION_TYPE), to);
     }
@@ -85,6 +132,7 @@ int MakeMove(Move& move, Position& position, uint32_t keyAfter) {
     int from = move.from;
     int to = move.to;
     if (from == to) return 0;
+    if (IsCastling(move)) return MakeCastling(move, position, keyAfter);
 
     uint8_t* cell = position.cell;
     int moving = cell[from];
@@ -111,16 +159,11 @@ int MakeMove(Move& move, Position& position, uint32_t keyAfter) {
         position.epPawnSquare() = static_cast<uint8_t>(to);
     }
 
-    if (TypeOf(moving) == KING) {
-        position.kingSquare(colour) = static_cast<uint8_t>(to);
-        if (move.flags & MOVE_CASTLE_KING) ShiftPiece(position, to + 1, from + 1);
-        if (move.flags & MOVE_CASTLE_QUEEN) ShiftPiece(position, to - 2, from - 1);
-    }
+    if (TypeOf(moving) == KING) position.kingSquare(colour) = static_cast<uint8_t>(to);
 
     position.inCheck() = static_cast<uint8_t>(move.flags & MOVE_CHECK);
-
     if (position.castleRights() != 0) {
-        position.castleRights() = static_cast<uint8_t>(position.castleRights() & ~(RightsLostAt(from) | RightsLostAt(to)));
+        position.castleRights() = static_cast<uint8_t>(RightsAfterMove(position, from, to, moving));
     }
 
     if (move.flags & MOVE_CAPTURE) {
@@ -139,6 +182,7 @@ int MakeMove(Move& move, Position& position, uint32_t keyAfter) {
 }
 
 void UnmakeMove(const Move& move, Position& position) {
+    if (IsCastling(move)) return UnmakeCastling(move, position);
     uint8_t* cell = position.cell;
     int from = move.from;
     int to = move.to;
@@ -161,24 +205,10 @@ void UnmakeMove(const Move& move, Position& position) {
         cell[from] = static_cast<uint8_t>(colour | PAWN);
         MaterialOf(colour) += pieceValue[PAWN] - pieceValue[TypeOf(moving)];
     }
-
-    int homeRow = colour == WHITE ? SQUARE_A1 : SQUARE_A8;
-    if (move.flags & MOVE_CASTLE_KING) {
-        cell[homeRow + 7] = static_cast<uint8_t>(colour | ROOK);
-        cell[homeRow + 5] = 0;
-    }
-    if (move.flags & MOVE_CASTLE_QUEEN) {
-        cell[homeRow] = static_cast<uint8_t>(colour | ROOK);
-        cell[homeRow + 3] = 0;
-    }
     assert(PositionIsConsistent(position, colour));
 }
 
-uint32_t KeyAfterNullMove(const Position& position) {
-    const uint32_t key = position.hashKey() ^ SideKey(WHITE) ^ SideKey(BLACK);
-    const int epSquare = position.epPawnSquare();
-    return epSquare != NO_SQUARE ? key ^ EnPassantKey(epSquare) : key;
-}
+uint32_t KeyAfterNullMove(const Position& position) { return position.hashKey() ^ TurnKey(position); }
 
 void MakeNullMove(Move& record, Position& position) {
     record = Move{};

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "board/attacks.h"
 #include "board/bitboards.h"
+#include "board/castling.h"
 #include "board/legality.h"
 
 static_assert(std::endian::native == std::endian::little, "the board scan reads a rank as one little-endian word");
@@ -197,28 +197,6 @@ void GenerateFor(const Position& position, MoveList& list) {
     }
     generator.Pieces();
     list.count = static_cast<uint16_t>(generator.count);
-}
-
-// Castling needs the rights, empty squares to the rook, no check and a safe
-// square for the king to pass; the destination is left to the legality pass.
-void GenerateCastling(const Position& position, int colour, MoveList& list) {
-    if (position.inCheck() != 0) return;
-    int king = position.kingSquare(colour);
-    // With a second king of the colour set up beside it, the rights belong to
-    // the one on e1 or e8 while the king square may name the other.
-    if (king != (colour == WHITE ? SQUARE_E1 : SQUARE_E8)) return;
-    int enemy = OtherColour(colour);
-    int kingSide = colour == WHITE ? CASTLE_WHITE_KING : CASTLE_BLACK_KING;
-    int queenSide = colour == WHITE ? CASTLE_WHITE_QUEEN : CASTLE_BLACK_QUEEN;
-    const uint8_t* cell = position.cell;
-    if ((position.castleRights() & kingSide) && cell[king + 1] == 0 && cell[king + 2] == 0 &&
-        !IsSquareAttacked(position, king + 1, enemy)) {
-        AddMove(list, king, king + 2, MOVE_CASTLE_KING, 0);
-    }
-    if ((position.castleRights() & queenSide) && cell[king - 1] == 0 && cell[king - 2] == 0 && cell[king - 3] == 0 &&
-        !IsSquareAttacked(position, king - 1, enemy)) {
-        AddMove(list, king, king - 2, MOVE_CASTLE_QUEEN, 0);
-    }
 }
 
 char* WriteSquare(char* out, int square) {

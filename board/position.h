@@ -1,6 +1,7 @@
 // The position record, pieces, squares, moves and the game history.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -52,6 +53,19 @@ constexpr int CASTLE_WHITE_QUEEN = 2;
 constexpr int CASTLE_BLACK_KING = 4;
 constexpr int CASTLE_BLACK_QUEEN = 8;
 
+// Both rights of a colour.
+constexpr int ColourCastleRights(int colour) {
+    return colour == WHITE ? CASTLE_WHITE_KING | CASTLE_WHITE_QUEEN : CASTLE_BLACK_KING | CASTLE_BLACK_QUEEN;
+}
+
+// How a position castles and writes its castling rights: standard chess
+// (king two squares, rooks in the corners, "KQkq"), or Chess960, read from
+// and written back as X-FEN ("KQkq", a rook's file where that is ambiguous)
+// or Shredder-FEN (the rooks' files, "HAha").
+constexpr int CASTLING_STANDARD = 0;
+constexpr int CASTLING_X_FEN = 1;
+constexpr int CASTLING_SHREDDER_FEN = 2;
+
 // The 128-byte position: the 64 board cells of a 0x88 board, with the rest
 // of the position state kept in off-board cells, so that a position is
 // saved and restored by copying 128 bytes.
@@ -70,6 +84,13 @@ struct Position {
     uint8_t inCheck() const { return cell[12]; }
     uint8_t& nFifty() { return cell[13]; }
     uint8_t nFifty() const { return cell[13]; }
+    // CASTLING_STANDARD, CASTLING_X_FEN or CASTLING_SHREDDER_FEN.
+    uint8_t& castlingNotation() { return cell[14]; }
+    uint8_t castlingNotation() const { return cell[14]; }
+    // Chess960: the square of the rook that castling right bit (1, 2, 4 or
+    // 8) castles with. Standard chess leaves these cells 0.
+    uint8_t& castleRookSquare(int bit) { return cell[28 + std::countr_zero(static_cast<unsigned>(bit))]; }
+    uint8_t castleRookSquare(int bit) const { return cell[28 + std::countr_zero(static_cast<unsigned>(bit))]; }
     uint32_t hashKey() const {
         uint32_t key;
         std::memcpy(&key, cell + 24, sizeof key);
@@ -79,15 +100,25 @@ struct Position {
 };
 static_assert(sizeof(Position) == 128);
 
+// Chess960: castling is the king taking its own rook (from the king's
+// square to the rook's), and the rooks may start on any file.
+inline bool IsChess960(const Position& position) { return position.castlingNotation() != CASTLING_STANDARD; }
+
 // Move flags.
 constexpr uint16_t MOVE_PROMOTION_TYPE = 0x0007;
 constexpr uint16_t MOVE_EN_PASSANT = 0x0008;
 constexpr uint16_t MOVE_CASTLE_QUEEN = 0x0010;
 constexpr uint16_t MOVE_CASTLE_KING = 0x0020;
+constexpr uint16_t MOVE_CASTLING = MOVE_CASTLE_QUEEN | MOVE_CASTLE_KING;
 constexpr uint16_t MOVE_PROMOTION = 0x0040;
 constexpr uint16_t MOVE_CHECK = 0x0080;
 constexpr uint16_t MOVE_CAPTURE = 0x0100;
 constexpr uint16_t MOVE_ILLEGAL = 0x0200;
+// With a castling flag: a Chess960 castling, whose target is the square of
+// the rook (the king takes its own rook); the king and rook end on the
+// standard squares (g1 and f1, c1 and d1). A standard castling's target is
+// the king's square two files over.
+constexpr uint16_t MOVE_CASTLE_960 = 0x0400;
 constexpr uint16_t MOVE_NULL = 0x0800;
 
 // A move: generated move, undo record and game-history entry in one.

@@ -27,9 +27,10 @@ void PrintHelp() {
                 "                 the last line is \"NODES nodes SPEED nps\"\n"
                 "\n"
                 "Belvane.ini and each book are looked up in the working folder, then in\n"
-                "$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane), then in\n"
-                "%s, then in the data folder. See belvane(6).\n",
-                BELVANE_DATA_FOLDER, BELVANE_ADMIN_FOLDER);
+                "%s, then in\n"
+                "%s, then in the data folder. See %s.\n",
+                InstalledDataFolder(BELVANE_DATA_FOLDER), USER_FOLDER_TEXT, InstalledAdminFolder(BELVANE_ADMIN_FOLDER),
+                MANUAL_TEXT);
 }
 
 int UsageError(const char* message, const char* argument, const char* usage = USAGE) {

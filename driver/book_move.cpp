@@ -36,7 +36,8 @@ int MatchBookMove(Move* move) {
     return 0;
 }
 
-bool BookAllowed() { return ownBook && nGameMove < BOOK_PLY_LIMIT; }
+// The book knows standard chess only.
+bool BookAllowed() { return ownBook && nGameMove < BOOK_PLY_LIMIT && !IsChess960(gamePosition); }
 
 bool BookHasMove() {
     bookFrom[0] = 0;

@@ -128,6 +128,13 @@ void SetMoveTime(int limit) {
     nPollMask = PollMaskForBudget(searchLimits.moveTime);
 }
 
+// A time a move of limit ms (0: none, the clock alone) beside a clock of
+// clockMs: the move lasts no longer than either, and a millisecond at least.
+void SetMoveTimeWithinClock(int64_t limit, int64_t clockMs) {
+    const int64_t within = limit > 0 ? std::min(limit, clockMs) : clockMs;
+    SetMoveTime(ClampToInt(std::max<int64_t>(within, 1)));
+}
+
 }  // namespace
 
 void ResetClock() {
@@ -165,10 +172,7 @@ void SetTimeLeft(int centiseconds) {
     if (centiseconds <= 0) LogPrintf("Clock is negative = %d!\n", centiseconds);
     const int64_t clockMs = int64_t{centiseconds} * 10;
     // Under "st" the clock is the move's own: the move ends within both.
-    if (timePerMove) {
-        const int64_t limit = timePerMoveMs > 0 ? std::min<int64_t>(timePerMoveMs, clockMs) : clockMs;
-        SetMoveTime(ClampToInt(std::max<int64_t>(limit, 1)));
-    }
+    if (timePerMove) SetMoveTimeWithinClock(timePerMoveMs, clockMs);
     SetBudget(RemainingAfterReserve(clockMs), LevelMovesToGo());
 }
 
@@ -186,7 +190,9 @@ void SetClockFromGo(const GoClock& clock) {
         nFischerInc = ClampToInt(int64_t{clock.incrementMs} * INCREMENT_SHARE / 1000);
         SetBudget(RemainingAfterReserve(clock.timeMs), clock.movesToGo);
     }
-    if (clock.moveTimeMs > 0) SetMoveTime(clock.moveTimeMs);
+    // A time a move with a clock lasts no longer than the clock holds.
+    if (clock.moveTimeMs > 0 && clock.running) SetMoveTimeWithinClock(clock.moveTimeMs, clock.timeMs);
+    else if (clock.moveTimeMs > 0) SetMoveTime(clock.moveTimeMs);
     PollForLimits();
 }
 

@@ -5,13 +5,12 @@
 #include "driver/build_config.h"
 #include "driver/settings.h"
 
-const char* dataFolder = BELVANE_DATA_FOLDER;
-const char* adminFolder = BELVANE_ADMIN_FOLDER;
+const char* dataFolder = InstalledDataFolder(BELVANE_DATA_FOLDER);
+const char* adminFolder = InstalledAdminFolder(BELVANE_ADMIN_FOLDER);
 
 namespace {
 
 constexpr char WORKING_FOLDER[] = ".";
-constexpr char USER_FOLDER_NAME[] = "belvane";
 constexpr char LOG_FOLDER_NAME[] = "logs";
 constexpr int REPORT_SIZE = 4 * PATH_SIZE;
 
@@ -30,9 +29,9 @@ void NoteLookup(const char* format, ...) {
     fileReport[reportLength] = 0;
 }
 
-// folder/name into path; 0 when it does not fit.
+// folder/name (folder\name on Windows) into path; 0 when it does not fit.
 int JoinPath(char path[PATH_SIZE], const char* folder, const char* name) {
-    return std::snprintf(path, PATH_SIZE, "%s/%s", folder, name) < PATH_SIZE;
+    return std::snprintf(path, PATH_SIZE, "%s%c%s", folder, PATH_SEPARATOR, name) < PATH_SIZE;
 }
 
 // The folders searched, in order: the working folder, the user's folder

@@ -1,8 +1,9 @@
 // Where the engine finds its files. Each file is looked up on its own: in
 // the working folder, then in the user's folder ($XDG_CONFIG_HOME/belvane,
-// by default ~/.config/belvane), then in the administrator's folder
-// (/etc/belvane when installed), then in the data folder (the installed
-// books and settings, or the folder that --datadir names).
+// by default ~/.config/belvane; on Windows %APPDATA%\Belvane), then in the
+// administrator's folder (/etc/belvane when installed; %ProgramData%\Belvane),
+// then in the data folder (the installed books and settings, on Windows the
+// program's own folder, or the folder that --datadir names).
 #pragma once
 
 #include <cstdio>

@@ -19,12 +19,17 @@
 
 namespace {
 
-// Everything a new game resets.
-void ResetGame(Position& position) {
-    std::memset(&position, 0, sizeof position);
+// What the searches of a game have learnt: the tables, the history and the
+// killers.
+void ClearSearchTables() {
     hashAge = 0;
     ClearHashTables();
     ClearSearchMemory();
+}
+
+// The game record at the start position, with its per-game flags.
+void ResetGameRecord(Position& position) {
+    std::memset(&position, 0, sizeof position);
     ParseFen(START_FEN, position, nullptr);
     position.setHashKey(ComputeKey(position, WHITE));
     initialKey = position.hashKey();
@@ -86,6 +91,36 @@ const Move* MatchMove(MoveList& list, const char* word) {
     return nullptr;
 }
 
+namespace {
+
+// The castling flag that word names: "O-O" or "O-O-O", then nothing but a
+// check or mate sign; 0 for any other word.
+int CastlingOfWord(const char* word) {
+    int flag = 0;
+    if (std::strncmp(word, "O-O-O", 5) == 0) {
+        flag = MOVE_CASTLE_QUEEN;
+        word += 5;
+    } else if (std::strncmp(word, "O-O", 3) == 0) {
+        flag = MOVE_CASTLE_KING;
+        word += 3;
+    }
+    return std::strspn(word, "+#") == std::strlen(word) ? flag : 0;
+}
+
+}  // namespace
+
+bool IsCastlingWord(const char* word) { return CastlingOfWord(word) != 0 && IsChess960(gamePosition); }
+
+const Move* MatchCastlingWord(MoveList& list, const char* word) {
+    if (!IsCastlingWord(word)) return nullptr;
+    const int flag = CastlingOfWord(word);
+    GenerateMoves(gamePosition, nSideToMove, 0, list);
+    for (int i = 0; i < list.count; ++i) {
+        if (list.moves[i].flags & flag) return &list.moves[i];
+    }
+    return nullptr;
+}
+
 bool IsMoveShaped(const char* word) {
     for (int i = 0; i < 4; i += 2) {
         const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
@@ -94,7 +129,15 @@ bool IsMoveShaped(const char* word) {
     return true;
 }
 
-void NewGame(Position& position) { ResetGame(position); }
+void NewGame(Position& position) {
+    ClearSearchTables();
+    ResetGameRecord(position);
+}
+
+void NewGameOfVariant(int chess960Game) {
+    chess960 = chess960Game;
+    NewGame(gamePosition);
+}
 
 int GameRecordFull() { return nGameMove >= GAME_HISTORY_SIZE; }
 
@@ -114,12 +157,23 @@ void TakeBackMove() {
     nSideToMove = OtherColour(nSideToMove);
 }
 
-int SetUpGame(const char* fen) {
+namespace {
+
+// The game record from fen (see SetUpGame), the search's tables cleared or
+// kept.
+int SetUpGameRecord(const char* fen, bool clearTables) {
     if (TryPosition(fen) == SETUP_UNREACHABLE) return SETUP_UNREACHABLE;
-    NewGame(gamePosition);
+    if (clearTables) ClearSearchTables();
+    ResetGameRecord(gamePosition);
     const int result = SetUpPosition(fen, gamePosition);
     // A rejected position leaves the start position, not a half-filled board.
-    if (result != 0) ResetGame(gamePosition);
+    if (result != 0) ResetGameRecord(gamePosition);
     initialKey = gamePosition.hashKey();
     return result;
 }
+
+}  // namespace
+
+int SetUpGame(const char* fen) { return SetUpGameRecord(fen, true); }
+
+int SetUpGameKeepingTables(const char* fen) { return SetUpGameRecord(fen, false); }

@@ -6,6 +6,9 @@
 
 // Start position, cleared history, search tables and per-game flags.
 void NewGame(Position& position);
+// A new game of standard chess (chess960Game 0) or of Chess960 (1) on
+// gamePosition; the variant holds for the positions set up after it.
+void NewGameOfVariant(int chess960Game);
 // Records a move that MakeMove has just played on gamePosition. Returns 0
 // when the game record is full (the move is then not recorded).
 int RecordMove(Move& move);
@@ -27,6 +30,12 @@ bool IsMoveShaped(const char* word);
 // The first legal move of the game position whose text starts word,
 // ignoring case (list receives the legal moves); null when none does.
 const Move* MatchMove(MoveList& list, const char* word);
+// In a Chess960 game: word is "O-O" (king side) or "O-O-O" (queen side),
+// a check or mate sign after it allowed. Always false in standard chess.
+bool IsCastlingWord(const char* word);
+// The legal castling that a castling word names (list receives the legal
+// moves); null when it names none, or word is no castling word.
+const Move* MatchCastlingWord(MoveList& list, const char* word);
 
 constexpr int SETUP_UNREACHABLE = -2;
 
@@ -40,3 +49,7 @@ int TryPosition(const char* fen);
 // king a side, a pawn on the first or last rank, or the side not to move in
 // check) and the game is unchanged.
 int SetUpGame(const char* fen);
+// As SetUpGame, with the search's tables, history and killers kept: a UCI
+// front end sends the whole game before every move ("position ... moves"),
+// and "ucinewgame" starts a new one.
+int SetUpGameKeepingTables(const char* fen);

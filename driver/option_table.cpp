@@ -3,6 +3,7 @@
 #include <climits>
 #include <iterator>
 
+#include "board/fen.h"
 #include "driver/engine_state.h"
 #include "driver/input.h"
 #include "driver/options.h"
@@ -102,6 +103,8 @@ constexpr OptionRow elo{{"UCI_Elo", "Elo"}, OPTION_SPIN, Constant<STRENGTH_ELO_M
                         Value<&strengthElo>, nullptr, Assign<&strengthElo>};
 constexpr OptionRow seed{{"Strength Seed", nullptr}, OPTION_SPIN, Constant<0>, Constant<INT_MAX>, StrengthSeed,
                          nullptr, SetStrengthSeed};
+constexpr OptionRow chess960Option{{"UCI_Chess960", nullptr}, OPTION_CHECK, Off, On, Value<&chess960>, nullptr,
+                                   Assign<&chess960>};
 constexpr OptionRow resignThreshold{{nullptr, "Resign threshold"}, OPTION_SPIN, Constant<0>,
                                     Constant<MAX_RESIGN_THRESHOLD>, Value<&resign>, nullptr,
                                     Take<SetResignThreshold>};
@@ -111,6 +114,7 @@ constexpr OptionRow kibitzing{{nullptr, "Kibitz"}, OPTION_CHECK, Off, On, Value<
 constexpr const OptionRow* uciRows[] = {
     &hash,          &clearHash,   &threads,  &lines,       &ponder,  &bookOption,  &gaviotaFolders, &compression,
     &syzygyFolders, &syzygyDepth, &syzygy50, &syzygyLimit, &logging, &levelOption, &elo,            &seed,
+    &chess960Option,
 };
 constexpr const OptionRow* xboardRows[] = {
     &resignThreshold, &kibitzing,   &logging, &bookOption,  &compression, &syzygyDepth,

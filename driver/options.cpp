@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/engine_state.h"
 #include "driver/front_end.h"
@@ -90,8 +91,11 @@ int SetTablebaseFolders(const char* folders) {
 }
 
 int SetSyzygyFolders(const char* folders) {
-    std::string list = folders;
-    if (!AllFoldersExist(list.data(), ":")) return 0;
+    const std::vector<std::string> list = SyzygyFolderList(folders);
+    if (list.empty() && folders[0] != 0) return 0;
+    for (const std::string& folder : list) {
+        if (!IsDirectory(folder.c_str())) return 0;
+    }
     syzygyPath = folders;
     pendingSyzygyRestart = true;
     if (!SearchRuns()) ApplyPendingOptions();

@@ -21,7 +21,8 @@ int SetHashMegabytes(int megabytes);
 // when no search runs, otherwise once the search has ended or before the
 // next one starts.
 int SetTablebaseFolders(const char* folders);
-// Syzygy table folders separated by ":"; each must be an existing folder;
+// Syzygy table folders separated by ":" (on Windows also ";": platform.h's
+// SyzygyFolderList); each must be an existing folder;
 // an empty text closes the tables. The tables open again with them (their
 // log lines written again) at once when no search runs, otherwise before
 // the next search starts.

@@ -96,7 +96,8 @@ int ReadSettings() {
 void* AllocateTables() {
     if (logfile) {
         const size_t bytes = sizeof(HashSlot) * static_cast<uint32_t>(hashsize);
-        LogPrintf("allocating hash table of %ld (%dMB) size\n", static_cast<long>(bytes), static_cast<int>(bytes >> 20));
+        LogPrintf("allocating hash table of %lld (%dMB) size\n", static_cast<long long>(bytes),
+                  static_cast<int>(bytes >> 20));
     }
     return AllocateHashTables();
 }
@@ -111,7 +112,7 @@ void OpenLog() {
         return;
     }
     // Each line goes to the file as it is written: a kill loses nothing.
-    std::setvbuf(logFile, nullptr, _IOLBF, 0);
+    MakeLineBuffered(logFile);
     LogPrintf("log=%d, kibitz=%d, resign=%d, hashsize=%d, egtbcomp=%d, egtbfolder=%s\n", logfile, kibitz, resign,
               hashsize, egtbcompressiontype, egtbfolder);
 }

@@ -266,8 +266,8 @@ int32_t SideTerms(const BoardSets& sets) {
 // version), since counting squares is much of the work. Clang cannot clone
 // a flattened function, so its builds (the fuzz targets) keep one version;
 // so do ThreadSanitizer builds, whose runtime is not ready yet when the
-// loader picks the version.
-#if defined(__clang__) || defined(__SANITIZE_THREAD__)
+// loader picks the version, and Windows builds, whose loader cannot pick.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
 #define PIECE_TERMS_ATTRIBUTES [[gnu::flatten]]
 #else
 #define PIECE_TERMS_ATTRIBUTES [[gnu::flatten, gnu::target_clones("popcnt", "default")]]

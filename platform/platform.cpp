@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/stdin_source.h"
 
@@ -28,17 +30,6 @@ uint32_t ProcessMilliseconds() {
 }
 
 void MakeDirectory(const char* path) { mkdir(path, 0755); }
-
-void MakeDirectories(const char* path) {
-    char partial[PATH_SIZE];
-    if (std::snprintf(partial, sizeof partial, "%s", path) >= PATH_SIZE) return;
-    for (char* slash = std::strchr(partial + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
-        *slash = 0;
-        MakeDirectory(partial);
-        *slash = '/';
-    }
-    MakeDirectory(partial);
-}
 
 int FileReadable(const char* path) {
     struct stat status {};
@@ -72,9 +63,54 @@ int IsDirectory(const char* path) {
     return stat(path, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
 }
 
+const char* InstalledDataFolder(const char* built) { return built; }
+
+const char* InstalledAdminFolder(const char* built) { return built; }
+
+size_t FolderListItemLength(const char* list) { return std::strcspn(list, ":"); }
+
+namespace fs = std::filesystem;
+
+int MakeFileView(const char* name, std::string* folder) {
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) return 0;
+    std::string pattern = (temporary / (std::string(name) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return 0;
+    *folder = pattern;
+    return 1;
+}
+
+int FileViewHas(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(fs::path(folder) / name, error)) ? 1 : 0;
+}
+
+int AddToFileView(const std::string& folder, const std::string& name, const std::string& path) {
+    std::error_code error;
+    fs::create_symlink(path, fs::path(folder) / name, error);
+    return error ? 0 : 1;
+}
+
+void EmptyFileView(const std::string& folder) {
+    std::error_code walkError;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, walkError), end; !walkError && entry != end;
+         entry.increment(walkError)) {
+        fs::remove(entry->path(), error);
+    }
+}
+
+void RemoveFileView(const std::string& folder) {
+    std::error_code error;
+    fs::remove(folder, error);
+}
+
 void IgnoreInterrupt() { std::signal(SIGINT, SIG_IGN); }
 
 void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+void MakeLineBuffered(FILE* file) { std::setvbuf(file, nullptr, _IOLBF, 0); }
 
 int StdinIsTerminal() { return isatty(STDIN_FILENO); }
 

@@ -4,10 +4,17 @@ set -euo pipefail
 
 BELVANE_PACKAGES=(g++ make cmake pkg-config python3 zlib1g-dev liblzf-dev liblzma-dev libgtest-dev gaviotatb
                   libfathom-dev libfathom1 fathom)
+# The testers' tools stage (tests/peers/run): cutechess-cli's Qt library and
+# Fairy-Max, the xboard opponent.
+BELVANE_PEER_PACKAGES=(libqt6core6 fairymax)
 # The browser build (scripts/web): emscripten, node and npm, pgn-extract for the opening
 # names (its eco.pgn); chromium for its tests.
 BELVANE_WEB_PACKAGES=(emscripten nodejs pgn-extract)
 BELVANE_WEB_TEST_PACKAGES=(chromium)
+# The Windows build (scripts/windows): MinGW-w64, zlib for it, and dpkg-source
+# for the source packages it builds; wine for its tests.
+BELVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
+BELVANE_WINDOWS_TEST_PACKAGES=(wine64 wine)
 
 # Installs BELVANE_PACKAGES and any packages named as arguments.
 install_missing_packages() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/platform.h"
 #include "tablebase/decode.h"
 #include "tablebase/probe.h"
 
@@ -235,10 +236,10 @@ const char* FileSuffix(int scheme) {
 
 int BuildPath(char* path, int size, const std::string& folder, const char* name, const char* suffix) {
     int length;
-    if (folder.empty() || folder.back() == '/') {
+    if (folder.empty() || IsPathSeparator(folder.back())) {
         length = std::snprintf(path, size, "%s%s%s", folder.c_str(), name, suffix);
     } else {
-        length = std::snprintf(path, size, "%s%s%s%s", folder.c_str(), "/", name, suffix);
+        length = std::snprintf(path, size, "%s%c%s%s", folder.c_str(), PATH_SEPARATOR, name, suffix);
     }
     return length >= 0 && length < size;
 }

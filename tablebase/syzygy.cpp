@@ -3,7 +3,6 @@
 #include "tablebase/syzygy.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <tbprobe.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tablebase/syzygy_files.h"
 
 std::string syzygyPath;
@@ -74,19 +74,11 @@ bool WithinTables(const Bitboards& boards) {
     return __builtin_popcountll(boards.white | boards.black) <= static_cast<int>(TB_LARGEST);
 }
 
-// Splits paths at ":" into folders, dropping empty pieces; false when one
-// of them is not a folder (it goes to logLine).
+// The folders of paths (platform.h's SyzygyFolderList); false when one of
+// them is not a folder (it goes to logLine).
 bool ReadFolders(const char* paths, void (*logLine)(const char* text), std::vector<std::string>* folders) {
-    const std::string text(paths);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(':', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string folder = text.substr(start, end - start);
-        start = end + 1;
-        if (folder.empty()) continue;
-        struct stat status;
-        if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    for (const std::string& folder : SyzygyFolderList(paths)) {
+        if (!IsDirectory(folder.c_str())) {
             char line[1024];
             std::snprintf(line, sizeof line, "Syzygy folder not found: %s\n", folder.c_str());
             logLine(line);
@@ -105,7 +97,7 @@ void InitQuietly(const char* folder) {
     std::fflush(stderr);
     const int savedOut = dup(STDOUT_FILENO);
     const int savedError = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
+    const int null = open(NULL_DEVICE, O_WRONLY);
     if (null >= 0) {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
@@ -129,9 +121,9 @@ void InitQuietly(const char* folder) {
 // are closed by starting on the emptied link folder.
 void StopLocked() {
     if (linkFolder.empty()) return;
-    RemoveSyzygyLinks(linkFolder);
+    EmptyFileView(linkFolder);
     InitQuietly(linkFolder.c_str());
-    RemoveSyzygyLinkFolder(linkFolder);
+    RemoveFileView(linkFolder);
     linkFolder.clear();
 }
 
@@ -230,7 +222,10 @@ void SetUpWdlTables(const std::string& folder) {
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name.size() > 5 && name.ends_with(".rtbw")) ProbeTableOnce(std::string_view(name).substr(0, name.size() - 5));
+        const std::string_view suffix = ".rtbw";
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            ProbeTableOnce(std::string_view(name).substr(0, name.size() - suffix.size()));
+        }
     }
 }
 

@@ -12,7 +12,7 @@ constexpr int MAX_SYZYGY_PROBE_DEPTH = 100;
 constexpr int MAX_SYZYGY_PROBE_LIMIT = 7;
 
 // Settings. Changing syzygyPath takes effect at the next SyzygyStart.
-extern std::string syzygyPath;  // folders separated by ":"; empty: none
+extern std::string syzygyPath;  // a list of folders (platform.h's SyzygyFolderList); empty: none
 extern int syzygyProbeDepth;    // 1 to 100: the least remaining depth the search probes at
 extern int syzygy50MoveRule;    // cursed wins and blessed losses count as draws
 extern int syzygyProbeLimit;    // 0 to 7: the most pieces the search probes

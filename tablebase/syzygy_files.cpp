@@ -1,13 +1,13 @@
 // Checks of the Syzygy table files, and the folder of links to the good ones.
 #include "tablebase/syzygy_files.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -97,15 +97,14 @@ bool HeaderMatches(const uint8_t* header, const TableMaterial& material) {
     return true;
 }
 
-// The first bytes of the file and its last 16; false when they cannot be read.
+// The first bytes of the file and its last 16; false when they cannot be
+// read. (A stream: its offsets reach past 2 GB on every system.)
 bool ReadEnds(const std::string& path, long long size, uint8_t* header, uint8_t* checksum) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    bool read = std::fread(header, 1, HEADER_SIZE, file) == HEADER_SIZE;
-    read = read && std::fseek(file, static_cast<long>(size - CHECKSUM_SIZE), SEEK_SET) == 0;
-    read = read && std::fread(checksum, 1, CHECKSUM_SIZE, file) == CHECKSUM_SIZE;
-    std::fclose(file);
-    return read;
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(header), HEADER_SIZE);
+    file.seekg(size - CHECKSUM_SIZE);
+    file.read(reinterpret_cast<char*>(checksum), CHECKSUM_SIZE);
+    return file.good();
 }
 
 bool AllZero(const uint8_t* bytes, int count) {
@@ -138,18 +137,14 @@ int LinkFolderFiles(const std::string& folder, const std::string& linkFolder, vo
     for (fs::directory_iterator entry(folder, walkError), end; !walkError && entry != end;
          entry.increment(walkError)) {
         const std::string name = entry->path().filename().string();
-        if (!IsTableFileName(name)) continue;
-        const fs::path link = fs::path(linkFolder) / name;
-        if (fs::is_symlink(fs::symlink_status(link, error))) continue;
+        if (!IsTableFileName(name) || FileViewHas(linkFolder, name)) continue;
         const std::string path = fs::absolute(entry->path(), error).string();
         const char* fault = SyzygyFileFault(path, name);
         if (fault != nullptr) {
             LogRefusal(logLine, path, fault);
             continue;
         }
-        error.clear();
-        fs::create_symlink(path, link, error);
-        if (error) {
+        if (!AddToFileView(linkFolder, name, path)) {
             LogRefusal(logLine, path, "cannot be linked");
             continue;
         }
@@ -165,9 +160,10 @@ const char* SyzygyFileFault(const std::string& path, const std::string& name) {
     if (!wdl && !EndsWith(name, ".rtbz")) return "not a Syzygy file name";
     TableMaterial material;
     if (!ReadMaterial(name.substr(0, name.size() - 5), material)) return "not a table of 3 to 7 pieces";
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "not a readable file";
-    const long long size = status.st_size;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return "not a readable file";
+    const long long size = static_cast<long long>(fs::file_size(path, error));
+    if (error) return "not a readable file";
     if (size == 0) return "empty";
     if (size < MIN_SIZE || size % SIZE_UNIT != SIZE_REMAINDER) return "cut short: no table has this size";
     uint8_t header[HEADER_SIZE];
@@ -181,27 +177,8 @@ const char* SyzygyFileFault(const std::string& path, const std::string& name) {
 
 int LinkGoodSyzygyFiles(const std::vector<std::string>& folders, void (*logLine)(const char* text),
                         std::string* linkFolder) {
-    std::error_code error;
-    const fs::path temporary = fs::temp_directory_path(error);
-    if (error) return -1;
-    std::string pattern = (temporary / "belvane-syzygy-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return -1;
-    *linkFolder = pattern;
+    if (!MakeFileView("belvane-syzygy", linkFolder)) return -1;
     int tables = 0;
-    for (const std::string& folder : folders) tables += LinkFolderFiles(folder, pattern, logLine);
+    for (const std::string& folder : folders) tables += LinkFolderFiles(folder, *linkFolder, logLine);
     return tables;
-}
-
-void RemoveSyzygyLinks(const std::string& linkFolder) {
-    std::error_code walkError;
-    std::error_code error;
-    for (fs::directory_iterator entry(linkFolder, walkError), end; !walkError && entry != end;
-         entry.increment(walkError)) {
-        fs::remove(entry->path(), error);
-    }
-}
-
-void RemoveSyzygyLinkFolder(const std::string& linkFolder) {
-    std::error_code error;
-    fs::remove(linkFolder, error);
 }

@@ -5,7 +5,8 @@
 // a file of another table under the name, or a header that lies, and then
 // reads past the end of the file, hangs, or stops the engine on an
 // assertion. So every file is checked here first, and libfathom only ever
-// sees the files that passed, through a private folder of links to them.
+// sees the files that passed, through a private folder of links to them
+// (platform.h's file view).
 #pragma once
 
 #include <string>
@@ -24,7 +25,3 @@ const char* SyzygyFileFault(const std::string& path, const std::string& name);
 // when the link folder could not be made.
 int LinkGoodSyzygyFiles(const std::vector<std::string>& folders, void (*logLine)(const char* text),
                         std::string* linkFolder);
-// Removes the links of the link folder, leaving it empty.
-void RemoveSyzygyLinks(const std::string& linkFolder);
-// Removes the (empty) link folder itself.
-void RemoveSyzygyLinkFolder(const std::string& linkFolder);

@@ -101,7 +101,7 @@ void PositionCommand() {
         return InfoString("position %s: neither startpos nor fen FEN", kind != nullptr ? kind : "");
     }
     if (TryPosition(fen) != 0) return InfoString("illegal position %s: the position is unchanged", fen);
-    SetUpGame(fen);
+    SetUpGameKeepingTables(fen);
     nComputerSide = 0;
     if (next != nullptr && std::strcmp(next, "moves") == 0) PlayMoveList(tokens);
 }

@@ -70,7 +70,7 @@ void Protover() {
         std::printf("feature done=0\n");
         std::printf("feature setboard=1 playother=1 draw=0\n");
         std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
-        std::printf("feature variants=\"normal\"\n");
+        std::printf("feature variants=\"normal,fischerandom\"\n");
         std::printf("feature myname=\"%s\"\n", BELVANE_NAME);
         std::printf("feature name=1\n");
         std::printf("feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n");
@@ -320,6 +320,16 @@ void NotSupported() {
     PromptUnlessThinking();
 }
 
+// "variant fischerandom" starts a game of Chess960, "variant normal" one of
+// standard chess, as "new" does; other variants are not this engine's.
+void Variant() {
+    const char* name = CommandArgument();
+    const int chess960Game = std::strcmp(name, "fischerandom") == 0;
+    if (!chess960Game && std::strcmp(name, "normal") != 0) return NotSupported();
+    if (DeferWhileSearching(AbortSearch)) return;
+    HandleVariant(chess960Game);
+}
+
 struct Command {
     const char* word;
     void (*handler)();
@@ -337,7 +347,7 @@ constexpr Command commands[] = {
     {"computer", Computer}, {"otim", NotSupported}, {"remove", Remove}, {"ping", Ping},
     {"memory", Memory},     {"egtpath", Egtpath},   {"option", Option}, {"cores", Cores},
     {"random", NotSupported}, {"accepted", NotSupported}, {"rejected", NotSupported},
-    {"variant", NotSupported}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
+    {"variant", Variant}, {"usermove", NotSupported}, {"name", NotSupported}, {"ics", NotSupported},
     {"pause", NotSupported}, {"resume", NotSupported}, {"rating", NotSupported}, {"edit", NotSupported},
 };
 

@@ -46,12 +46,15 @@ bool AnnounceDraw() {
     return true;
 }
 
+// A coordinate move, or in Chess960 also O-O or O-O-O.
+bool IsMoveWord(const char* word) { return IsMoveShaped(word) || IsCastlingWord(word); }
+
 // The log keeps its line for every refused word; the controller reads an
 // "Illegal move" as a refused move, which it takes back, so a word that is no
 // move gets the protocol's "unknown command" instead.
 void RefuseWord() {
     LogPrintf("< Illegal move/command:%s\n", commandWord);
-    if (IsMoveShaped(commandWord)) std::printf("Illegal move: %s\n", commandWord);
+    if (IsMoveWord(commandWord)) std::printf("Illegal move: %s\n", commandWord);
     else std::printf("Error (unknown command): %s\n", commandWord);
 }
 
@@ -88,12 +91,18 @@ void GreetOpponent() {
 }
 
 void HandleNew() {
-    NewGame(gamePosition);
+    NewGameOfVariant(0);
     GreetOpponent();
     ResetClockForNewGame();
     nComputerSide = BLACK;
     PromptUnlessAnalyzing();
     LogPrintf("< Finished new\n");
+}
+
+void HandleVariant(int chess960Game) {
+    NewGameOfVariant(chess960Game);
+    PromptUnlessAnalyzing();
+    LogPrintf("< Finished variant\n");
 }
 
 void HandleSetboard() {
@@ -117,7 +126,7 @@ void HandleSetboard() {
 void HandleMove(int deferred) {
     LogPrintf("In move handling with %s\n", commandWord);
     // A word that is no move is refused at once, whatever the engine is doing.
-    if (!IsMoveShaped(commandWord)) return RefuseNonMove();
+    if (!IsMoveWord(commandWord)) return RefuseNonMove();
     if (nEngineMode == ENGINE_THINKING) return NotHandledWhileBusy();
     if (Analyzing() && !deferred) {
         nComputerSide = 0;
@@ -130,7 +139,8 @@ void HandleMove(int deferred) {
         TakeBackPonderMove();
     }
     MoveList list;
-    const Move* match = MatchMove(list, commandWord);
+    const Move* match =
+        IsCastlingWord(commandWord) ? MatchCastlingWord(list, commandWord) : MatchMove(list, commandWord);
     if (match == nullptr) {
         RefuseWord();
         return EndMoveRefusal();

@@ -3,6 +3,8 @@
 #pragma once
 
 void HandleNew();
+// A new game of the variant: standard chess (0) or Chess960 (1).
+void HandleVariant(int chess960Game);
 void HandleSetboard();
 // deferred: a search put the move off, and it is carried out now.
 void HandleMove(int deferred);

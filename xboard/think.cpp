@@ -15,13 +15,14 @@
 #include "xboard/commands.h"
 #include "xboard/game_commands.h"
 #include "xboard/input.h"
+#include "xboard/move_text.h"
 #include "xboard/thinking.h"
 
 namespace {
 
 void AnnounceBookMove(const Move& move) {
     char text[MOVE_TEXT_SIZE];
-    MoveToText(move, text, 1);
+    XboardMoveText(move, text, 1);
     std::printf("\n%s\n", text);
     if (bComputerOpponent || kibitz) std::printf("tellics kibitz book move:%s\n", text);
     std::fflush(stdout);
@@ -41,7 +42,7 @@ void PlaySearchedMove(int score) {
     else nLastScore = score;
     PrintThinking(score, nSideToMove, "", 1);
     char text[MOVE_TEXT_SIZE + 8];
-    MoveToText(bestMove, text, 1);
+    XboardMoveText(bestMove, text, 1);
     std::printf("\n%s\n", text);
     std::fflush(stdout);
     MakeMove(bestMove, gamePosition);

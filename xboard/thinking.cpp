@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "search/search.h"
 #include "xboard/input.h"
+#include "xboard/move_text.h"
 
 namespace {
 
@@ -41,10 +42,11 @@ void PrintThinkingLine(int score, int side, const char* annotation, int kibitzFl
                                SearchedNodes());
     char text[MOVE_TEXT_SIZE];
     if (nEngineMode == ENGINE_PONDERING) {
-        AppendText(line, sizeof line, &length, "(%s) ", MoveToText(ponderMove, text, 0));
+        AppendText(line, sizeof line, &length, "(%s) ", XboardMoveText(ponderMove, text, 0));
     }
     for (int i = 0; i < rootLine.count && i + score < MATE_SCORE; ++i) {
-        AppendText(line, sizeof line, &length, "%s%s ", MoveToText(rootLine.moves[i], text, 0), i == 0 ? annotation : "");
+        AppendText(line, sizeof line, &length, "%s%s ", XboardMoveText(rootLine.moves[i], text, 0),
+                   i == 0 ? annotation : "");
     }
     AppendText(line, sizeof line, &length, "\n");
     if (bPost) std::printf("%s", line);

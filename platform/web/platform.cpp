@@ -57,8 +57,6 @@ uint32_t ProcessMilliseconds() { return static_cast<uint32_t>(static_cast<uint64
 // The module's file system is in memory and the engine keeps no log there.
 void MakeDirectory(const char*) {}
 
-void MakeDirectories(const char*) {}
-
 int FileReadable(const char* path) { return S_ISREG(StatMode(path)) ? 1 : 0; }
 
 // A page has no home folder: settings come from the module's data folder.
@@ -69,9 +67,17 @@ int UserConfigFolder(char folder[PATH_SIZE]) {
 
 int IsDirectory(const char* path) { return S_ISDIR(StatMode(path)) ? 1 : 0; }
 
+const char* InstalledDataFolder(const char* built) { return built; }
+
+const char* InstalledAdminFolder(const char* built) { return built; }
+
+size_t FolderListItemLength(const char* list) { return std::strcspn(list, ":"); }
+
 void IgnoreInterrupt() {}
 
 void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+void MakeLineBuffered(FILE* file) { std::setvbuf(file, nullptr, _IOLBF, 0); }
 
 int StdinIsTerminal() { return 0; }
 

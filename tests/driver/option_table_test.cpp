@@ -32,7 +32,7 @@ TEST(OptionTable, EachDialectListsItsRowsInItsOrder) {
               (std::vector<std::string>{"Hash", "Clear Hash", "Threads", "MultiPV", "Ponder", "OwnBook",
                                         "GaviotaTbPath", "GaviotaTbCompression", "SyzygyPath", "SyzygyProbeDepth",
                                         "Syzygy50MoveRule", "SyzygyProbeLimit", "Log", "UCI_LimitStrength",
-                                        "UCI_Elo", "Strength Seed"}));
+                                        "UCI_Elo", "Strength Seed", "UCI_Chess960"}));
     EXPECT_EQ(Names(DIALECT_XBOARD),
               (std::vector<std::string>{"Resign threshold", "Kibitz", "Log file", "Own book", "Tablebase compression",
                                         "Syzygy probe depth", "Syzygy 50-move rule", "Syzygy probe limit",

@@ -77,15 +77,18 @@ TEST(CommandLineHelp, NamesTheFoldersAndTheLookupOrder) {
     session.Start();
     EXPECT_EQ(session.WaitForExit(), 0);
     const std::string& help = session.output();
-    const std::string dataFolder = BELVANE_DATA_FOLDER;
-    EXPECT_EQ(dataFolder.front(), '/') << dataFolder;
-    EXPECT_GT(dataFolder.size(), std::strlen("/share/games/belvane")) << dataFolder;
-    EXPECT_TRUE(dataFolder.ends_with("/share/games/belvane")) << dataFolder;
+    const std::string dataFolder = EngineDataFolder();
+    const std::string adminFolder = EngineAdminFolder();
+    if (!WindowsEngine()) {
+        EXPECT_EQ(dataFolder.front(), '/') << dataFolder;
+        EXPECT_GT(dataFolder.size(), std::strlen("/share/games/belvane")) << dataFolder;
+        EXPECT_TRUE(dataFolder.ends_with("/share/games/belvane")) << dataFolder;
+        EXPECT_TRUE(adminFolder.ends_with("/etc/belvane")) << adminFolder;
+    }
     EXPECT_NE(help.find(dataFolder), std::string::npos) << help;
-    const std::string adminFolder = BELVANE_ADMIN_FOLDER;
-    EXPECT_TRUE(adminFolder.ends_with("/etc/belvane")) << adminFolder;
-    EXPECT_NE(help.find("working folder, then in\n$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane), then in\n" +
-                        adminFolder + ", then in the data folder."),
+    const std::string userFolder =
+        WindowsEngine() ? "%APPDATA%\\Belvane" : "$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane)";
+    EXPECT_NE(help.find("working folder, then in\n" + userFolder + ", then in\n" + adminFolder + ", then in the data folder."),
               std::string::npos)
         << help;
 }
@@ -110,7 +113,7 @@ TEST(EngineFiles, EmptyWorkingFolderPlaysFromTheDataFolderBooks) {
     EngineSession session(nullptr);
     WriteUserSettings(session, "logfile=1\n");
     std::string books = BookFolder(session);
-    session.SetArguments({"--datadir", books});
+    session.SetArguments({"--datadir", EnginePath(books)});
     session.Start();
     for (const char* line : {"xboard", "new", "go"}) session.Send(line);
     ASSERT_TRUE(session.WaitFor("\nmove ", 20)) << session.output();
@@ -118,12 +121,14 @@ TEST(EngineFiles, EmptyWorkingFolderPlaysFromTheDataFolderBooks) {
     EXPECT_EQ(session.WaitForExit(), 0);
     std::string log = session.LogText();
     EXPECT_NE(log.find("< book move "), std::string::npos) << log;
-    std::string found = "found Belvane.ini at " + session.UserFolder() + "/Belvane.ini\n";
+    std::string found = "found Belvane.ini at " + EnginePath(session.EngineUserFolder() + "/Belvane.ini") + "\n";
     for (const char* name : BOOK_FILES) {
-        EXPECT_NE(log.find(std::string("found ") + name + " at " + books + "/" + name + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("found ") + name + " at " + EnginePath(books + "/" + name) + "\n"),
+                  std::string::npos)
+            << log;
     }
     EXPECT_NE(log.find(found), std::string::npos) << log;
-    EXPECT_NE(log.find("log at ./logs/Belvane-"), std::string::npos) << log;
+    EXPECT_NE(log.find("log at " + EnginePath("./logs/Belvane-")), std::string::npos) << log;
     EXPECT_EQ(session.output().find("Belvane.ini initialization file not found!"), std::string::npos);
     EXPECT_EQ(session.output().find("found "), std::string::npos) << session.output();
 }
@@ -136,17 +141,18 @@ TEST(EngineFiles, LogListsWhatWasMissedAndNothingReachesStandardOutput) {
     WriteUserSettings(session, "logfile=0\nkibitz=1\n");
     std::string empty = session.home() + "/empty";
     fs::create_directories(empty);
-    session.SetArguments({"--datadir=" + empty});
+    session.SetArguments({"--datadir=" + EnginePath(empty)});
     session.Start();
     session.Send("quit");
     EXPECT_EQ(session.WaitForExit(), 0);
     std::string log = session.LogText();
     EXPECT_EQ(log.rfind("log=1, kibitz=0, ", 0), 0u) << log;
     EXPECT_NE(log.find("\nallocating hash table"), std::string::npos) << log;
-    EXPECT_LT(log.find("\nallocating hash table"), log.find("\nfound Belvane.ini at ./Belvane.ini\n")) << log;
+    EXPECT_LT(log.find("\nallocating hash table"), log.find("\nfound Belvane.ini at " + EnginePath("./Belvane.ini") + "\n"))
+        << log;
     for (const char* name : BOOK_FILES) {
-        EXPECT_NE(log.find(std::string("missed ") + name + " in ., " + session.UserFolder() + ", " +
-                           BELVANE_ADMIN_FOLDER + ", " + empty + "\n"),
+        EXPECT_NE(log.find(std::string("missed ") + name + " in ., " + session.EngineUserFolder() + ", " +
+                           EngineAdminFolder() + ", " + EnginePath(empty) + "\n"),
                   std::string::npos)
             << log;
     }

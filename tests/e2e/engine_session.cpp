@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,32 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/build_config.h"
+
 namespace {
+
+// $BELVANE_ENGINE in words, or the build's engine.
+std::vector<std::string> EngineCommand() {
+    const char* command = std::getenv("BELVANE_ENGINE");
+    if (command == nullptr || command[0] == 0) return {BELVANE_BINARY_DIR "/belvane"};
+    std::vector<std::string> words;
+    std::istringstream text(command);
+    for (std::string word; text >> word;) words.push_back(word);
+    return words;
+}
+
+std::string WinePrefix() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix != nullptr && prefix[0] != 0) return prefix;
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.wine";
+}
+
+// Wine names the Windows user after the Unix one.
+std::string UserName() {
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr ? entry->pw_name : "root";
+}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -42,9 +69,35 @@ std::string TemporaryFolder(const char* kind) {
 
 }  // namespace
 
+bool WindowsEngine() { return EngineCommand().back().ends_with(".exe"); }
+
+std::string EnginePath(const std::string& path) {
+    if (!WindowsEngine()) return path;
+    std::string windows = path.starts_with("/") ? "Z:" + path : path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+std::string EngineDataFolder() {
+    if (!WindowsEngine()) return BELVANE_DATA_FOLDER;
+    return EnginePath(std::filesystem::absolute(EngineCommand().back()).parent_path().string());
+}
+
+std::string EngineAdminFolder() { return WindowsEngine() ? "C:\\ProgramData\\Belvane" : BELVANE_ADMIN_FOLDER; }
+
+std::string EngineSession::UserFolder() const {
+    if (!WindowsEngine()) return home_ + "/.config/belvane";
+    return WinePrefix() + "/drive_c/users/" + UserName() + "/AppData/Roaming/Belvane";
+}
+
+std::string EngineSession::EngineUserFolder() const {
+    return WindowsEngine() ? "C:\\users\\" + UserName() + "\\AppData\\Roaming\\Belvane" : UserFolder();
+}
+
 EngineSession::EngineSession(const char* settings, const std::vector<std::string>& extraFiles) {
     directory_ = TemporaryFolder("");
     home_ = TemporaryFolder("home-");
+    userFolderExisted_ = std::filesystem::exists(UserFolder());
     if (settings != nullptr) WriteFile(directory_ + "/Belvane.ini", settings);
     for (const std::string& file : extraFiles) {
         std::filesystem::copy_file(file, directory_ + "/" + std::filesystem::path(file).filename().string());
@@ -61,15 +114,20 @@ EngineSession::~EngineSession() {
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
     std::filesystem::remove_all(home_, ignored);
+    // A Windows engine's user's folder is not below home_.
+    if (!userFolderExisted_) std::filesystem::remove_all(UserFolder(), ignored);
 }
 
 void EngineSession::Start() {
     int input[2];
     int output[2];
     if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
-    std::vector<char*> argv = {const_cast<char*>("belvane")};
-    for (std::string& argument : arguments_) argv.push_back(argument.data());
+    std::vector<std::string> command = EngineCommand();
+    command.insert(command.end(), arguments_.begin(), arguments_.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
+    const std::string winePrefix = WinePrefix();
     pid_ = fork();
     if (pid_ == 0) {
         dup2(input[0], STDIN_FILENO);
@@ -84,13 +142,15 @@ void EngineSession::Start() {
             close(errors);
         }
         if (chdir(directory_.c_str()) != 0) _exit(127);
+        // Wine keeps its prefix where it was, whatever HOME says.
+        if (WindowsEngine()) setenv("WINEPREFIX", winePrefix.c_str(), 1);
         if (addressSpaceLimit_ > 0) {
             const rlimit limit{addressSpaceLimit_, addressSpaceLimit_};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         }
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
-        execv(BELVANE_BINARY_DIR "/belvane", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(input[0]);
@@ -128,11 +188,16 @@ void EngineSession::ReadAvailable(int timeoutMs) {
 
 bool EngineSession::WaitFor(const std::string& text, double seconds, size_t from) {
     double deadline = Now() + seconds;
-    while (output_.find(text, from) == std::string::npos) {
-        if (Now() > deadline || fromEngine_ < 0) return output_.find(text, from) != std::string::npos;
+    while (!HoldsWithItsLine(text, from)) {
+        if (Now() > deadline || fromEngine_ < 0) return HoldsWithItsLine(text, from);
         ReadAvailable(20);
     }
     return true;
+}
+
+bool EngineSession::HoldsWithItsLine(const std::string& text, size_t from) const {
+    const size_t at = output_.find(text, from);
+    return at != std::string::npos && (text.ends_with('\n') || output_.find('\n', at + text.size()) != std::string::npos);
 }
 
 int EngineSession::WaitForExit(double seconds) {

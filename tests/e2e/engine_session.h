@@ -2,6 +2,12 @@
 // Belvane.ini, talks to it through pipes and collects what it prints. The
 // engine gets a temporary home folder of its own too (HOME set to it,
 // XDG_CONFIG_HOME unset), so its user's folder is home()/.config/belvane.
+//
+// $BELVANE_ENGINE, when set, is the engine's command instead (words
+// separated by blanks), for instance "wine build-windows/engine/belvane.exe":
+// the same sessions then run the Windows engine. Its user's folder is
+// %APPDATA%\Belvane in $WINEPREFIX (by default ~/.wine), one for all
+// sessions: the sessions that write there run alone (tests/CMakeLists.txt).
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +15,17 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+
+// True when the sessions start a Windows engine ($BELVANE_ENGINE ends in ".exe").
+bool WindowsEngine();
+// A path of this machine as the engine names it: for a Windows engine under
+// wine, a Unix path becomes one on wine's drive Z: ("/tmp/x" is "Z:\tmp\x")
+// and a relative one gets backslashes.
+std::string EnginePath(const std::string& path);
+// The data folder and the administrator's folder as the engine names them
+// (a Windows engine's data folder is its program's).
+std::string EngineDataFolder();
+std::string EngineAdminFolder();
 
 class EngineSession {
 public:
@@ -22,7 +39,9 @@ public:
     const std::string& home() const { return home_; }
     // The engine's process id, once started.
     pid_t pid() const { return pid_; }
-    std::string UserFolder() const { return home_ + "/.config/belvane"; }
+    // The user's folder (as this machine's path), and as the engine names it.
+    std::string UserFolder() const;
+    std::string EngineUserFolder() const;
     // Before Start: command-line arguments, and standard error kept for ErrorOutput().
     void SetArguments(const std::vector<std::string>& arguments) { arguments_ = arguments; }
     void CaptureErrorOutput() { captureErrors_ = true; }
@@ -31,7 +50,9 @@ public:
     void Start();
     void Send(const std::string& line);  // a line feed is appended
     void CloseInput();
-    // Waits until the output contains text (after from), at most seconds; true when found.
+    // Waits until the output contains text (after from) and the rest of its
+    // line, at most seconds; true when found. (A line may arrive in pieces:
+    // the Windows engine writes each character on its own.)
     bool WaitFor(const std::string& text, double seconds = 10, size_t from = 0);
     // Waits for the process to end; returns its exit status, or -1 on a timeout or a signal.
     int WaitForExit(double seconds = 10);
@@ -43,11 +64,13 @@ public:
 
 private:
     void ReadAvailable(int timeoutMs);
+    bool HoldsWithItsLine(const std::string& text, size_t from) const;
 
     std::string directory_;
     std::string home_;
     std::vector<std::string> arguments_;
     bool captureErrors_ = false;
+    bool userFolderExisted_ = false;
     size_t addressSpaceLimit_ = 0;
     pid_t pid_ = -1;
     int toEngine_ = -1;

@@ -106,9 +106,9 @@ TEST(Kibitz, XboardRunsGreetOnceAtStartUp) {
 // Every new game greets: start-up, "new" and "setboard" (not a position no
 // game can reach, which changes nothing).
 TEST(Kibitz, NewAndSetboardGreetAsStartUpDoes) {
-    const std::string output =
-        RunSession("logfile=0\nkibitz=1\n", {"xboard", "new", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
-                                              "setboard qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1", "ping 1"});
+    const std::string output = RunSession(
+        "logfile=0\nkibitz=1\n", {"xboard", "new", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
+                                   "setboard qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1", "ping 1"});
     ASSERT_NE(output.find("pong 1"), std::string::npos) << output;
     EXPECT_EQ(Count(output, "tellics kibitz Hello, this is Belvane"), 3) << output;
 }

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"protover2",
                   {"protover 2"},
                   "feature done=0\nfeature setboard=1 playother=1 draw=0\n"
-                  "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal\"\n"
+                  "feature sigint=0 sigterm=0 reuse=0 analyze=1\nfeature variants=\"normal,fischerandom\"\n"
                   "feature myname=\"Belvane 0.85.0\"\nfeature name=1\n"
                   "feature ping=1 memory=1 smp=1 nps=0 egt=\"gaviota,syzygy\"\n"
                   "feature option=\"Resign threshold -spin 0 0 32767\"\nfeature option=\"Kibitz -check 0\"\n"
@@ -106,6 +106,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error (unknown command): Nf3\nError (unknown command): O-O\n"
                   "Error (unknown command): e9e4\nError (unknown command): nps\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A front end that ends its lines in "\r\n" (as Windows programs often do)
+// gets the replies of "\n" lines, in both dialects: no "\r" stays on a
+// command's last word, a FEN or a folder.
+TEST(Protocol, LinesEndingInCarriageReturnsReadAsTheSameLines) {
+    const std::string folder = EnginePath("/usr/share/gaviotatb/gtb4");
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"xboard", "ping 5", "setboard 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "eval",
+                                   "egtpath gaviota " + folder, "ping 6"},
+          std::vector<std::string>{"uci", "setoption name GaviotaTbPath value " + folder,
+                                   "position fen 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1 moves e1e2", "d", "isready", "uci"}}) {
+        std::vector<std::string> withReturns = lines;
+        for (std::string& line : withReturns) line += "\r";
+        EXPECT_EQ(Reply(withReturns), Reply(lines)) << lines.front();
+    }
+}
 
 TEST(Protocol, QuitAndEndOfInputEndWithStatusZero) {
     int status = -1;

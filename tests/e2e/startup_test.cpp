@@ -58,6 +58,7 @@ size_t MappedBytes() {
 // An engine allowed as much address space as this test and a gigabyte more
 // cannot have a 2 GB table: it says so after the banner and fails.
 TEST(Startup, WithoutRoomForTheHashTableExitsWithAFailure) {
+    if (WindowsEngine()) GTEST_SKIP() << "wine itself does not start within a Linux address-space limit";
     constexpr size_t GIGABYTE = size_t{1} << 30;
     EngineSession session("hashsize=2048\n");
     session.LimitAddressSpace(MappedBytes() + GIGABYTE);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/engine_session.h"
+#include "tests/tablebase/fixtures.h"
 #include "tests/tablebase/syzygy_tables.h"
 
 namespace {
@@ -17,6 +19,9 @@ namespace {
 const std::string TABLES = SyzygyTables();
 constexpr char NO_LOG[] = "logfile=0\n";
 constexpr char WIN_SCORE[] = "32716";  // the table win at the root
+
+// The tables' folder as the engine names it (on Windows with a drive letter).
+const std::string ENGINE_TABLES = EnginePath(TABLES);
 
 // The text a session prints after its start-up prompt and its first UCI handshake.
 std::string Reply(const std::vector<std::string>& lines, const std::string& settings = NO_LOG) {
@@ -43,8 +48,8 @@ struct SettingCase {
 
 std::vector<std::string> WithTables(std::vector<std::string> lines) {
     for (std::string& line : lines) {
-        for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + TABLES.size())) {
-            line.replace(at, 1, TABLES);
+        for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + ENGINE_TABLES.size())) {
+            line.replace(at, 1, ENGINE_TABLES);
         }
     }
     return lines;
@@ -55,7 +60,9 @@ class SyzygySettingCases : public ::testing::TestWithParam<SettingCase> {};
 TEST_P(SyzygySettingCases, AreTakenOrRefusedWithoutChange) {
     SKIP_WITHOUT_SYZYGY_TABLES();
     std::string expected = GetParam().expected;
-    for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) expected.replace(at, 1, TABLES);
+    for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) {
+        expected.replace(at, 1, ENGINE_TABLES);
+    }
     EXPECT_EQ(Reply(WithTables(GetParam().lines)), expected);
 }
 
@@ -95,7 +102,8 @@ TEST(SyzygySettings, UciShowsTheFoldersTaken) {
     SKIP_WITHOUT_SYZYGY_TABLES();
     const std::string reply = Reply(WithTables({"uci", "setoption name SyzygyPath value @", "setoption name SyzygyPath value /no",
                                                 "setoption name SyzygyProbeDepth value 9", "uci"}));
-    EXPECT_NE(reply.find("option name SyzygyPath type string default " + TABLES + "\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("option name SyzygyPath type string default " + ENGINE_TABLES + "\n"), std::string::npos)
+        << reply;
     EXPECT_NE(reply.find("option name SyzygyProbeDepth type spin default 9 min 1 max 100\n"), std::string::npos);
 }
 
@@ -110,7 +118,7 @@ TEST(SyzygySettings, XboardShowsTheValuesTaken) {
 
 TEST(SyzygySettings, TheIniFolderOpensTheTablesAndLogsThem) {
     SKIP_WITHOUT_SYZYGY_TABLES();
-    EngineSession session(("logfile=1\nsyzygyfolder=" + TABLES + "\n").c_str());
+    EngineSession session(("logfile=1\nsyzygyfolder=" + ENGINE_TABLES + "\n").c_str());
     session.Start();
     session.Send("quit");
     ASSERT_EQ(session.WaitForExit(), 0);
@@ -123,15 +131,15 @@ TEST(SyzygySettings, AMissingEgtpathFolderIsLoggedAndChangesNothing) {
     SKIP_WITHOUT_SYZYGY_TABLES();
     EngineSession session("logfile=1\n");
     session.Start();
-    for (const std::string& line : {std::string("xboard"), "egtpath syzygy " + TABLES, std::string("egtpath syzygy /EGT/Syzygy"),
-                                    std::string("quit")}) {
+    for (const std::string& line : {std::string("xboard"), "egtpath syzygy " + TABLES,
+                                    std::string("egtpath syzygy /EGT/Syzygy"), std::string("quit")}) {
         session.Send(line);
     }
     ASSERT_EQ(session.WaitForExit(), 0);
     EXPECT_EQ(session.output().find("Error"), std::string::npos) << session.output();
     const std::string log = session.LogText();
-    EXPECT_NE(log.find("< egtpath syzygy /EGT/Syzygy: no such folder, the tables stay as they were\n"), std::string::npos)
-        << log;
+    const char logged[] = "< egtpath syzygy /EGT/Syzygy: no such folder, the tables stay as they were\n";
+    EXPECT_NE(log.find(logged), std::string::npos) << log;
     const size_t found = log.find("Syzygy tables found: ");
     ASSERT_NE(found, std::string::npos) << log;
     EXPECT_EQ(log.find("Syzygy tables", found + 1), std::string::npos) << "the tables are not restarted: " << log;
@@ -143,6 +151,55 @@ TEST(SyzygySettings, AMissingIniFolderOpensNothing) {
     session.Send("quit");
     ASSERT_EQ(session.WaitForExit(), 0);
     EXPECT_EQ(session.LogText().find("Syzygy tables found"), std::string::npos) << session.LogText();
+}
+
+// Folder lists by the system's rule: on Windows ";" separates folders too,
+// and the ":" after a drive letter is kept; on Linux a ";" is part of a
+// folder's name. A missing folder in the list is refused.
+TEST(SyzygySettings, ListsAreSplitByTheSystemsRule) {
+    SKIP_WITHOUT_SYZYGY_TABLES();
+    const std::string tables = EnginePath(std::filesystem::canonical(TABLES).string());
+    const std::string missing = tables + ":" + EnginePath("/no/such");
+    std::vector<std::string> taken = {tables + ":" + tables, ":" + tables + ":"};
+    std::vector<std::string> refused = {missing};
+    (WindowsEngine() ? taken : refused).push_back(tables + ";" + tables);
+    for (const std::string& list : taken) {
+        const std::string reply = Reply({"uci", "setoption name SyzygyPath value " + list,
+                                         "position fen 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "go depth 2"});
+        EXPECT_NE(reply.find(std::string(" score cp ") + WIN_SCORE + " "), std::string::npos) << list << "\n" << reply;
+    }
+    for (const std::string& list : refused) {
+        EXPECT_EQ(Reply({"uci", "setoption name SyzygyPath value " + list, "isready"}),
+                  "info string option SyzygyPath: value \"" + list + "\" refused, nothing changed\nreadyok\n");
+    }
+}
+
+// A damaged file is refused (the log says so), and the good file of that
+// name in a later folder answers in its place.
+TEST(SyzygyFiles, ADamagedFileGivesWayToAGoodOneInALaterFolder) {
+    SKIP_WITHOUT_SYZYGY_TABLES();
+    tbtest::TempFolder damaged;
+    tbtest::TempFolder good;
+    for (const char* name : {"KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz"}) {
+        std::filesystem::copy_file(TABLES + "/" + name, damaged.File(name));
+    }
+    std::filesystem::copy_file(TABLES + "/KQvK.rtbw", good.File("KQvK.rtbw"));
+    std::filesystem::copy_file(TABLES + "/KQvK.rtbw", damaged.File("KQvK.rtbw"));
+    std::filesystem::resize_file(damaged.File("KQvK.rtbw"), 200);
+    EngineSession session("logfile=1\n");
+    session.Start();
+    for (const std::string& line : {std::string("uci"),
+                                    "setoption name SyzygyPath value " + EnginePath(damaged.path) + ":" + EnginePath(good.path),
+                                    std::string("position fen 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1"), std::string("go depth 4")}) {
+        session.Send(line);
+    }
+    ASSERT_TRUE(session.WaitFor("bestmove ")) << session.output();
+    session.Send("quit");
+    ASSERT_EQ(session.WaitForExit(), 0);
+    EXPECT_NE(session.output().find(std::string(" score cp ") + WIN_SCORE + " "), std::string::npos) << session.output();
+    const std::string refusal =
+        "Syzygy file refused: " + EnginePath(damaged.File("KQvK.rtbw")) + " (cut short: no table has this size)\n";
+    EXPECT_NE(session.LogText().find(refusal), std::string::npos) << session.LogText();
 }
 
 // ---------------------------------------------------------------- root play
@@ -163,7 +220,7 @@ TEST_P(SyzygyRootPlay, KeepsTheTableResultAndShowsIt) {
     SKIP_WITHOUT_SYZYGY_TABLES();
     const RootCase& root = GetParam();
     const std::string reply =
-        Reply({"uci", "setoption name SyzygyPath value " + TABLES, std::string("position fen ") + root.fen, root.go});
+        Reply({"uci", "setoption name SyzygyPath value " + ENGINE_TABLES, std::string("position fen ") + root.fen, root.go});
     EXPECT_TRUE(root.goodMoves.count(UciBestMove(reply)) == 1) << reply;
     EXPECT_NE(reply.find(std::string(" score ") + root.uciScore + " nodes "), std::string::npos) << reply;
     EXPECT_TRUE(std::regex_search(reply, std::regex(" nps [0-9]+ tbhits [1-9][0-9]* time "))) << reply;
@@ -191,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SyzygyRoot, XboardThinkingShowsTheTableScore) {
     SKIP_WITHOUT_SYZYGY_TABLES();
-    const std::string reply = Reply({"xboard", "egtpath syzygy " + TABLES, "post", "sd 4",
+    const std::string reply = Reply({"xboard", "egtpath syzygy " + ENGINE_TABLES, "post", "sd 4",
                                      "setboard 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1", "go"});
     EXPECT_TRUE(std::regex_search(reply, std::regex(std::string("\n 4 ") + WIN_SCORE + " "))) << reply;
     std::smatch move;

@@ -29,9 +29,10 @@ struct TablebaseFolder {
             }
         }
     }
+    // The folders as the engine names them (on Windows with a drive letter).
     std::string Settings() const {
-        std::string folders = files.path;
-        if (scheme >= 1 && scheme <= 4) folders = tbtest::RealFolder(scheme) + ";" + folders;
+        std::string folders = EnginePath(files.path);
+        if (scheme >= 1 && scheme <= 4) folders = EnginePath(tbtest::RealFolder(scheme)) + ";" + folders;
         return "logfile=1\negtbcompressiontype=" + std::to_string(scheme) + "\negtbfolder=" + folders + "\n";
     }
     int scheme;
@@ -89,7 +90,7 @@ TEST(Tablebases, WithoutFivePieceFilesTheEngineEvaluates) {
 
 TEST(Tablebases, WithoutFilesNoTestFinds) {
     tbtest::TempFolder empty;
-    std::string settings = "logfile=1\negtbfolder=" + empty.path + "\n";
+    std::string settings = "logfile=1\negtbfolder=" + EnginePath(empty.path) + "\n";
     EngineSession session(settings.c_str());
     session.Start();
     session.Send("quit");
@@ -128,7 +129,7 @@ constexpr char FOUND_5_MAN[] = "5-man test -- 8/3p4/3k4/8/8/8/2P1P3/4K3 b - - 0 
 // nothing.
 TEST(Tablebases, EgtpathRestartsTheServiceWithItsFolders) {
     TablebaseFolder folder(4);
-    const std::string folders = tbtest::RealFolder(4) + "," + folder.files.path;
+    const std::string folders = EnginePath(tbtest::RealFolder(4)) + "," + EnginePath(folder.files.path);
     EngineSession session("logfile=1\negtbcompressiontype=4\n");
     session.Start();
     for (const std::string& line :
@@ -150,7 +151,7 @@ TEST(Tablebases, EgtpathWaitsForARunningSearchAndCompressionRestartsToo) {
     TablebaseFolder folder(9);
     EngineSession session("logfile=1\negtbcompressiontype=9\n");
     session.Start();
-    for (const std::string& line : {std::string("xboard"), std::string("analyze"), "egtpath gaviota " + folder.files.path,
+    for (const std::string& line : {std::string("xboard"), std::string("analyze"), "egtpath gaviota " + EnginePath(folder.files.path),
                                     std::string("."), std::string("exit"), std::string("option Tablebase compression=4"),
                                     std::string("option Tablebase compression=9"), std::string("quit")}) {
         session.Send(line);

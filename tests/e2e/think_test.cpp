@@ -257,7 +257,7 @@ TEST(EmptyLine, StoppedBeforeTheFirstRootMovePlaysTheTableMove) {
     const std::string searched = NextMove(session, 0);
     ASSERT_FALSE(searched.empty()) << session.output();
     size_t from = session.output().size();
-    for (const char* line : {"undo", "level 0 1 0", "time 201", "go"}) session.Send(line);
+    for (const char* line : {"undo", "level 0 1 0", "time 5", "go"}) session.Send(line);
     EXPECT_EQ(NextMove(session, from), searched) << session.output();
 }
 
@@ -266,7 +266,7 @@ TEST(EmptyLine, StoppedBeforeTheFirstRootMoveStillPlaysALegalMove) {
     // the hard limit of a nearly empty clock allows.
     EngineSession session("logfile=0\n");
     session.Start();
-    for (const char* line : {"xboard", "level 0 1 0", "time 201", EIGHTEEN_QUEENS, "go"}) session.Send(line);
+    for (const char* line : {"xboard", "level 0 1 0", "time 5", EIGHTEEN_QUEENS, "go"}) session.Send(line);
     const std::string move = NextMove(session, 0);
     ASSERT_FALSE(move.empty()) << session.output();
     // No table move after the set-up: the queen's capture generated first, c6xd7 or c6xb7.

@@ -95,6 +95,7 @@ TEST(UciHandshake, StartsOnALineOfItsOwnAndListsTheOptions) {
                   "option name UCI_LimitStrength type check default false\n"
                   "option name UCI_Elo type spin default 1500 min 800 max 1900\n"
                   "option name Strength Seed type spin default 0 min 0 max 2147483647\n"
+                  "option name UCI_Chess960 type check default false\n"
                   "uciok\n"
                   "readyok\n");
 }
@@ -274,6 +275,37 @@ TEST_F(UciSession, ClockAndMoveTimeEndTheSearch) {
     Mark();
     Send("go wtime 30000 btime 30000 movestogo 40");
     ASSERT_TRUE(WaitForBestMove(5));
+}
+
+// The node count of the last info line with one.
+uint64_t LastNodeCount(const std::string& output) {
+    static const std::regex NODES(R"( nodes (\d+) )");
+    uint64_t nodes = 0;
+    for (std::sregex_iterator found(output.begin(), output.end(), NODES), end; found != end; ++found) {
+        nodes = std::stoull((*found)[1]);
+    }
+    return nodes;
+}
+
+// The searches of a game share what they learnt: "position" carries the game
+// on, and only "ucinewgame" clears the table, the history and the killers.
+TEST_F(UciSession, PositionKeepsTheTableAndUciNewGameClearsIt) {
+    Start();
+    Send("setoption name OwnBook value false");
+    const auto search = [this] {
+        Mark();
+        Send("position startpos moves e2e4 e7e5");
+        Send("go depth 8");
+        EXPECT_TRUE(WaitForBestMove(20));
+        return LastNodeCount(Since());
+    };
+    const uint64_t first = search();
+    const uint64_t again = search();
+    Send("ucinewgame");
+    const uint64_t afresh = search();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(again, first);
+    EXPECT_EQ(afresh, first);
 }
 
 // A search of several lines that its node limit stops plays the best line's

@@ -1,5 +1,6 @@
 // Fuzz target: FEN input and everything the engine does with a position it
-// accepted. Input: any text of at most 300 bytes. An accepted position is
+// accepted, read as standard chess and as Chess960. Input: any text of at
+// most 300 bytes. An accepted position is
 // written back, keyed, and every move of both colours (all moves, then
 // captures only) is made and unmade with its key checked against the key
 // from scratch; then the static evaluation runs on it as the search would.
@@ -81,14 +82,14 @@ void ExerciseMoves(Position& position, int colour) {
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > MAX_TEXT) return 0;
-    std::string text(reinterpret_cast<const char*>(data), size);
+// The text read as standard chess reads it, or as Chess960 does.
+void ExercisePosition(const std::string& text, int chess960Variant) {
+    chess960 = chess960Variant;
     Position position;
     int32_t fullMove = 0;
-    if (ParseFen(text.c_str(), position, &fullMove) != 0) return 0;
+    const int result = ParseFen(text.c_str(), position, &fullMove);
+    chess960 = 0;
+    if (result != 0) return;
     CheckWrittenFen(position);
 
     int side = nSideToMove;
@@ -99,5 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     searchSide = side;
     int32_t score = Evaluate(-32768, 32768);
     FUZZ_REQUIRE(score >= -32768 && score <= 32768);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > MAX_TEXT) return 0;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    ExercisePosition(text, 0);
+    ExercisePosition(text, 1);
     return 0;
 }

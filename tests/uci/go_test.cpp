@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoCase{"blackToMoveWhiteClock", BLACK_TO_MOVE, "go wtime 60000", {0}, ""},
         GoCase{"leastIntClock", START_FEN, "go wtime -2147483648", {1}, ""},
         GoCase{"clockMoveTimeAndNodes", START_FEN, "go wtime 5000 movetime 300 nodes 500", {1, 500, 0, 0, 282}, ""},
+        // A time a move never outlasts the clock that comes with it.
+        GoCase{"moveTimeBeyondTheClock", START_FEN, "go wtime 100 movetime 1000", {1, 0, 0, 0, 100 - 6}, ""},
+        GoCase{"moveTimeWithAnEmptyClock", START_FEN, "go wtime 0 movetime 1000", {1, 0, 0, 0, 1}, ""},
         GoCase{"infinite", START_FEN, "go infinite", {0, 0, 0, 0, 0, true, false, ENGINE_ANALYZING}, ""},
         GoCase{"ponder", START_FEN, "go ponder wtime 3000",
                {1, 0, 0, 0, 0, false, true, ENGINE_PONDERING, COMMAND_PONDER}, ""},

@@ -144,8 +144,9 @@ TEST(MoveTime, EndsWithinTheMovesClock) {
         const char* st;
         const char* time;
         int thinkTime;
-    } cases[] = {{"st 0", "time 20", 200 - 200 / 16}, {"st 1", "time 150", 1000 - 50}, {"st 30", "time 1000", 10000 - 50},
-                 {"st 30", "time 3000", 30000 - 50},  {"st 0", "time 0", 1}};
+    } cases[] = {{"st 0", "time 20", 200 - 200 / 16}, {"st 1", "time 150", 1000 - 50},
+                 {"st 30", "time 1000", 10000 - 50}, {"st 30", "time 3000", 30000 - 50},
+                 {"st 0", "time 0", 1}};
     for (const auto& c : cases) {
         Command(c.st);
         ASSERT_EQ(HandleMoveTime(), 1) << c.st;
