@@ -116,7 +116,8 @@ TEST(Repetition, StartPositionCountsFromItsSecondAppearance) {
     // the position after ply 1 recurs after plies 5 and 9, all three recorded.
     Position position;
     LoadPosition(START_POSITION, position);
-    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
+    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
+                           "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
     nGameMove = 0;
     int side = WHITE;
     std::vector<int> draws;

@@ -105,7 +105,8 @@ TEST(UciDebug, BenchRunsInTheSessionAndLeavesANewGame) {
     EXPECT_EQ(reply.find("threads: "), std::string::npos) << reply;
     EXPECT_EQ(reply.find("info depth 2"), std::string::npos) << "the bench's searches report nothing: " << reply;
     EXPECT_NE(reply.find(" nps\n\n +---"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("Fen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Fen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0\n"), std::string::npos)
+        << reply;
     EXPECT_NE(reply.find("\ninfo depth 1 "), std::string::npos) << reply;
     EXPECT_NE(reply.find("\nbestmove "), std::string::npos) << reply;
     EXPECT_NE(reply.find("\nreadyok\n"), std::string::npos) << reply;
