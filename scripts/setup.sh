@@ -12,7 +12,7 @@ BELVANE_PEER_PACKAGES=(libqt6core6 fairymax)
 BELVANE_WEB_PACKAGES=(emscripten nodejs pgn-extract)
 BELVANE_WEB_TEST_PACKAGES=(chromium)
 # The Windows build (scripts/windows): MinGW-w64, zlib for it, clang, lld and
-# llvm's archiver (platform/windows/toolchain.cmake), and dpkg-source for the
+# llvm's archiver and strip (platform/windows/toolchain.cmake), dpkg-source for the
 # source packages it builds; wine for its tests.
 BELVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev clang lld llvm dpkg-dev)
 BELVANE_WINDOWS_TEST_PACKAGES=(wine64 wine)

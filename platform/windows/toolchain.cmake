@@ -6,7 +6,7 @@
 #         -DBELVANE_WINDOWS_LIBRARIES=build-windows/libraries
 # Clang rather than MinGW's gcc 12, which emulates thread_local on Windows:
 # every access to the search's per-thread position was a call into libgcc,
-# and the engine ran at two thirds of its speed. Clang uses Windows' own
+# and the engine ran at two thirds of Linux's speed. Clang uses Windows' own
 # thread-local storage.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
