@@ -261,21 +261,36 @@ int32_t SideTerms(const BoardSets& sets) {
     return score;
 }
 
-// The board scan and both sides' piece terms. Built twice, once with the
-// processor's own population count where it has one (the loader picks the
-// version), since counting squares is much of the work. Clang cannot clone
-// a flattened function, so its builds (the fuzz targets) keep one version;
-// so do ThreadSanitizer builds, whose runtime is not ready yet when the
-// loader picks the version, and Windows builds, whose loader cannot pick.
-#if defined(__clang__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
+// The board scan and both sides' piece terms.
+[[gnu::always_inline]] inline int32_t ScanAndScore(BoardSets& sets) {
+    ScanBoard(sets);
+    return SideTerms<0>(sets) - SideTerms<1>(sets);
+}
+
+// Built twice, once with the processor's own population count where it has
+// one, since counting squares is much of the work. On Linux, gcc's loader
+// picks the version. Windows has no such loader, so the engine picks it at
+// start-up. Clang cannot clone a flattened function, so its other builds
+// (the fuzz targets) keep one version; so do ThreadSanitizer builds, whose
+// runtime is not ready yet when the loader picks the version.
+#if defined(_WIN32)
+[[gnu::flatten]] int32_t ScanAndScoreAnywhere(BoardSets& sets) { return ScanAndScore(sets); }
+[[gnu::flatten, gnu::target("popcnt")]] int32_t ScanAndScoreWithPopcnt(BoardSets& sets) { return ScanAndScore(sets); }
+
+using PieceTerms = int32_t (*)(BoardSets& sets);
+PieceTerms ChoosePieceTerms() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") ? ScanAndScoreWithPopcnt : ScanAndScoreAnywhere;
+}
+const PieceTerms ScanAndScorePieces = ChoosePieceTerms();
+#else
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
 #define PIECE_TERMS_ATTRIBUTES [[gnu::flatten]]
 #else
 #define PIECE_TERMS_ATTRIBUTES [[gnu::flatten, gnu::target_clones("popcnt", "default")]]
 #endif
-PIECE_TERMS_ATTRIBUTES int32_t ScanAndScorePieces(BoardSets& sets) {
-    ScanBoard(sets);
-    return SideTerms<0>(sets) - SideTerms<1>(sets);
-}
+PIECE_TERMS_ATTRIBUTES int32_t ScanAndScorePieces(BoardSets& sets) { return ScanAndScore(sets); }
+#endif
 
 bool IsMaterialDraw() {
     switch (pieceTotal) {
