@@ -252,12 +252,19 @@ std::string NextMove(EngineSession& session, size_t from) {
 TEST(EmptyLine, StoppedBeforeTheFirstRootMovePlaysTheTableMove) {
     // A search of depth 1 leaves its move (g2f3, not the first capture by
     // generation score) in the table; after taking it back, a search that
-    // the empty clock stops at once plays it again.
+    // the empty clock stops at once plays it again. The first search has a
+    // clock of hours: a sanitizer build on a loaded machine needs more than
+    // the quarter of a minute a ten-minute game would give it, and stopped
+    // inside its iteration it would leave no move in the table.
     EngineSession session("logfile=0\n");
     session.Start();
-    for (const char* line : {"xboard", "level 0 10 0", "time 60000", EIGHTEEN_QUEENS, "sd 1", "go"}) session.Send(line);
+    for (const char* line : {"xboard", "level 0 600 0", "time 3600000", EIGHTEEN_QUEENS, "sd 1", "go"}) {
+        session.Send(line);
+    }
     const std::string searched = NextMove(session, 0);
     ASSERT_FALSE(searched.empty()) << session.output();
+    // The last thinking line has the depth after the one completed.
+    ASSERT_NE(session.output().find("\n 2 "), std::string::npos) << "depth 1 unfinished:\n" << session.output();
     size_t from = session.output().size();
     for (const char* line : {"undo", "level 0 1 0", "time 5", "go"}) session.Send(line);
     EXPECT_EQ(NextMove(session, from), searched) << session.output();

@@ -134,7 +134,9 @@ test('New game starts from the start position after a FEN, and the FEN shown can
   await waitForMoveCount(page, 2);
   await page.click('#new-game');
   await waitForMoveCount(page, 0);
-  assert.equal(await page.locator('#board piece:not(.ghost)').count(), 32);
+  // The move list empties at once; while the engine's move is still being
+  // animated, the board draws the new position on its next frame.
+  await page.waitForFunction(() => document.querySelectorAll('#board piece:not(.ghost)').length === 32);
   const fen = await page.inputValue('#current-fen');
   assert.equal(fen, 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1');
   await page.click('#copy-fen');
