@@ -165,7 +165,9 @@ int PlayedOutVerdict(Position& position, int colour, const Move& move) {
     position.cell[to] = moving;
     position.cell[from] = 0;
     if (enPassant) position.cell[epSquare] = 0;
-    if (move.flags & MOVE_PROMOTION) position.cell[to] = static_cast<uint8_t>(colour | (move.flags & MOVE_PROMOTION_TYPE));
+    if (move.flags & MOVE_PROMOTION) {
+        position.cell[to] = static_cast<uint8_t>(colour | (move.flags & MOVE_PROMOTION_TYPE));
+    }
     if (TypeOf(moving) == KING) position.kingSquare(colour) = static_cast<uint8_t>(to);
     if (castling) {
         position.cell[rook.from] = 0;
@@ -266,7 +268,8 @@ void JudgeMoves(Position& position, MoveList& list, int colour, OnVerdict onVerd
     int quick = PrepareContext(position, colour, context);
     for (int index = 0; index < list.count; ++index) {
         Move& move = list.moves[index];
-        onVerdict(index, move, quick ? QuickVerdict(position, context, move) : PlayedOutVerdict(position, colour, move));
+        onVerdict(index, move,
+                  quick ? QuickVerdict(position, context, move) : PlayedOutVerdict(position, colour, move));
     }
 }
 

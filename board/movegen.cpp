@@ -29,7 +29,9 @@ struct CaptureScoreTable {
 constexpr CaptureScoreTable BuildCaptureScores() {
     CaptureScoreTable table{};
     for (int mover = KING; mover <= PAWN; ++mover) {
-        for (int captured = KING; captured <= PAWN; ++captured) table.score[mover][captured] = CaptureScore(mover, captured);
+        for (int captured = KING; captured <= PAWN; ++captured) {
+            table.score[mover][captured] = CaptureScore(mover, captured);
+        }
     }
     return table;
 }

@@ -52,18 +52,39 @@ int IsInsufficientMaterial(const Position& position) {
     return minorPieces <= 1;
 }
 
+namespace {
+
+// The leaves depth - 1 plies below move, made on searchPosition and taken
+// back.
+uint64_t LeavesBelow(Move& move, int depth) {
+    MakeMove(move, searchPosition);
+    searchSide ^= COLOUR_MASK;
+    const uint64_t leaves = Perft(depth - 1);
+    UnmakeMove(move, searchPosition);
+    searchSide ^= COLOUR_MASK;
+    return leaves;
+}
+
+}  // namespace
+
 uint64_t Perft(int depth) {
     if (depth < 1) return 1;
     MoveList list;
     int count = GenerateMoves(searchPosition, searchSide, 0, list);
     if (depth == 1) return static_cast<uint64_t>(count);
     uint64_t leaves = 0;
-    for (int index = 0; index < count; ++index) {
-        MakeMove(list.moves[index], searchPosition);
-        searchSide ^= COLOUR_MASK;
-        leaves += Perft(depth - 1);
-        UnmakeMove(list.moves[index], searchPosition);
-        searchSide ^= COLOUR_MASK;
-    }
+    for (int index = 0; index < count; ++index) leaves += LeavesBelow(list.moves[index], depth);
     return leaves;
+}
+
+uint64_t PerftSplit(int depth, void (*visit)(const Move& move, uint64_t leaves)) {
+    MoveList list;
+    const int count = GenerateMoves(searchPosition, searchSide, 0, list);
+    uint64_t total = 0;
+    for (int index = 0; index < count; ++index) {
+        const uint64_t leaves = LeavesBelow(list.moves[index], depth);
+        visit(list.moves[index], leaves);
+        total += leaves;
+    }
+    return total;
 }

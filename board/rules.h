@@ -19,3 +19,7 @@ int IsInsufficientMaterial(const Position& position);
 // a depth below 1 counts the position itself, 1. Counts pass 2^32 from
 // depth 6 of busy positions, so they are 64-bit.
 uint64_t Perft(int depth);
+// Perft to depth (1 or more) split by the legal moves of searchPosition:
+// visit receives each move, in generation order, with the leaves below it;
+// returns their sum.
+uint64_t PerftSplit(int depth, void (*visit)(const Move& move, uint64_t leaves));

@@ -2,11 +2,11 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 
 #include "board/movegen.h"
 #include "driver/engine_state.h"
 #include "driver/game.h"
+#include "driver/input.h"
 #include "driver/options.h"
 #include "driver/search_move.h"
 #include "platform/platform.h"
@@ -75,13 +75,9 @@ struct BenchTotals {
     uint32_t cpuMs = 0;
 };
 
-// A whole decimal number from low to high; 0 when text is none.
+// A whole number from low to high; 0 when text is none.
 int ReadNumber(const char* text, int low, int high, int* value) {
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || *end != 0 || number < low || number > high) return 0;
-    *value = static_cast<int>(number);
-    return 1;
+    return ParseInteger(text, value) && *value >= low && *value <= high;
 }
 
 // Searches one position to depth and prints its line; 0 for a position the
@@ -168,7 +164,7 @@ void RunBenchInSession(int depth, int threads) {
     ApplyPendingOptions();
     const int sessionThreads = SearchThreadCount();
     const SearchReports sessionReports = searchReports;
-    searchReports = {};
+    searchReports = NO_REPORTS;
     SetSearchThreads(threads);
     SearchBenchPositions(depth);
     SetSearchThreads(sessionThreads);

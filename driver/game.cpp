@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "board/fen.h"
@@ -11,8 +12,10 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "driver/engine_state.h"
+#include "eval/evaluate.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "tablebase/egtb.h"
 
 namespace {
 
@@ -55,6 +58,22 @@ int TryPosition(const char* fen) {
     pieceTotal = total;
     std::memcpy(pieceTypeCounts, counts, sizeof counts);
     return result;
+}
+
+char* WriteEvaluation(char* text, int size) {
+    searchPosition = gamePosition;
+    searchSide = nSideToMove;
+    int score;
+    if (pieceTotal <= TABLEBASE_PIECES && egtbAvailable) {
+        score = egtbProbeScore(0);
+    } else {
+        score = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+        if (nSideToMove == BLACK) score = -score;
+    }
+    char fen[FEN_TEXT_SIZE];
+    std::snprintf(text, static_cast<size_t>(size), "static evaluation of %s = %d, sig = %08X\n",
+                  WriteFen(gamePosition, fen), score, ComputeKey(gamePosition, nSideToMove));
+    return text;
 }
 
 int CountLegalMoves() {

@@ -1,6 +1,7 @@
 // The game record: set-up, moves and the legal moves of the game position.
 #pragma once
 
+#include "board/fen.h"
 #include "board/position.h"
 
 // Start position, cleared history, search tables and per-game flags.
@@ -14,6 +15,12 @@ int RecordMove(Move& move);
 void TakeBackMove();
 // 1 when the game record has no room for another move.
 int GameRecordFull();
+
+// "eval": the static evaluation of the game position from White's point of
+// view, or its tablebase score when the tables hold the position, as the
+// line "static evaluation of FEN = SCORE, sig = KEY" with its line feed.
+constexpr int EVALUATION_TEXT_SIZE = FEN_TEXT_SIZE + 64;
+char* WriteEvaluation(char* text, int size);
 
 // The number of legal moves of the game position's side to move.
 int CountLegalMoves();

@@ -39,6 +39,7 @@ void PrepareSyzygyRoot(SearchLimits& limits) {
 
 int ShownScore(int score) {
     if (rootTableScore == SCORE_NONE) return score;
-    const bool mateForTheWinner = (score > MATE_BOUND && rootTableScore > 0) || (score < -MATE_BOUND && rootTableScore < 0);
+    const bool mateForTheWinner =
+        (score > MATE_BOUND && rootTableScore > 0) || (score < -MATE_BOUND && rootTableScore < 0);
     return mateForTheWinner ? score : rootTableScore;
 }

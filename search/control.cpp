@@ -24,4 +24,5 @@ void IgnoreLines(const PvLine*, const int*, int) {}
 
 }  // namespace
 
-SearchReports searchReports = {IgnoreNewBest, IgnoreRootMove, IgnoreLines};
+const SearchReports NO_REPORTS = {IgnoreNewBest, IgnoreRootMove, IgnoreLines};
+SearchReports searchReports = NO_REPORTS;

@@ -17,7 +17,9 @@ std::atomic<bool> hashTableClean = false;
 namespace {
 
 uint64_t LoadWord(uint64_t& word) { return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed); }
-void StoreWord(uint64_t& word, uint64_t value) { std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed); }
+void StoreWord(uint64_t& word, uint64_t value) {
+    std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
+}
 
 uint64_t PackKeyWord(const HashEntry& entry) {
     return entry.key | uint64_t{entry.age} << 32 | uint64_t{static_cast<uint16_t>(entry.score)} << 48;

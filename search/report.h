@@ -14,5 +14,7 @@ struct SearchReports {
     void (*lines)(const PvLine* lines, const int* scores, int count);
 };
 
-// Reports nothing until the driver installs its own.
+// Reports that tell nothing.
+extern const SearchReports NO_REPORTS;
+// NO_REPORTS until the driver installs its own.
 extern SearchReports searchReports;

@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "search/search.h"
 #include "tablebase/egtb.h"
+#include "uci/debug.h"
 #include "uci/go.h"
 #include "uci/input.h"
 #include "uci/options.h"
@@ -153,6 +154,7 @@ void AnswerGo(const MoveChoice& choice) {
 }
 
 void Go() {
+    if (GoPerft()) return;
     const GoLimits go = ReadGo(uciLine);
     ApplyPendingOptions();
     SetLimits(go);
@@ -203,6 +205,8 @@ constexpr UciHandler uciCommands[] = {
     {"quit", UciQuit, true},        {"go", Go, false},           {"position", PositionCommand, false},
     {"ucinewgame", NewGameCommand, false}, {"setoption", SetOptionCommand, false}, {"uci", Uci, false},
     {"debug", nullptr, true},       {"register", nullptr, true},
+    // Debugging commands of the field's engines; "d" only reads the game.
+    {"d", ShowBoard, true},         {"eval", ShowEvaluation, false}, {"bench", Bench, false},
 };
 
 }  // namespace

@@ -67,7 +67,8 @@ void SplitSetOption(char* line, char* name, int nameSize, const char** value) {
             *value = saved != nullptr ? saved + std::strspn(saved, " \t") : "";
             break;
         }
-        length += std::snprintf(name + length, static_cast<size_t>(nameSize - length), "%s%s", length > 0 ? " " : "", word);
+        length +=
+            std::snprintf(name + length, static_cast<size_t>(nameSize - length), "%s%s", length > 0 ? " " : "", word);
         if (length >= nameSize) length = nameSize - 1;
     }
 }

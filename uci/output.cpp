@@ -80,7 +80,8 @@ void UciInfo(const PvLine& line, int score, int multiPvIndex, const char* bound)
     FormatUciScore(ShownScore(score), scoreText, sizeof scoreText);
     AppendText(text, sizeof text, &length, "info depth %d seldepth %d", nIterDepth, MainThread().selDepth);
     if (multiPvIndex > 0) AppendText(text, sizeof text, &length, " multipv %d", multiPvIndex);
-    AppendText(text, sizeof text, &length, " score %s%s nodes %" PRIu64 " nps %" PRIu64, scoreText, bound, nodes, perSecond);
+    AppendText(text, sizeof text, &length, " score %s%s nodes %" PRIu64 " nps %" PRIu64, scoreText, bound, nodes,
+               perSecond);
     // Table hits are counted only where tables are open.
     if (SyzygyLargest() > 0) AppendText(text, sizeof text, &length, " tbhits %" PRIu64, SyzygyHits());
     AppendText(text, sizeof text, &length, " time %u pv", ms);

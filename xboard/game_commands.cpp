@@ -17,10 +17,8 @@
 #include "driver/input.h"
 #include "driver/ponder.h"
 #include "driver/settings.h"
-#include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/search.h"
-#include "tablebase/egtb.h"
 #include "xboard/input.h"
 
 namespace {
@@ -209,18 +207,8 @@ void HandlePerft() {
 }
 
 void HandleEval() {
-    searchPosition = gamePosition;
-    searchSide = nSideToMove;
-    int score;
-    if (pieceTotal <= TABLEBASE_PIECES && egtbAvailable) {
-        score = egtbProbeScore(0);
-    } else {
-        score = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
-        if (nSideToMove == BLACK) score = -score;
-    }
-    char fen[FEN_TEXT_SIZE];
-    std::printf("static evaluation of %s = %d, sig = %08X\n", WriteFen(gamePosition, fen), score,
-                ComputeKey(gamePosition, nSideToMove));
+    char line[EVALUATION_TEXT_SIZE];
+    std::printf("%s", WriteEvaluation(line, sizeof line));
     ShowPrompt();
     LogPrintf("< Finished eval\n");
 }

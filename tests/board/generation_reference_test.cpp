@@ -244,7 +244,9 @@ std::string CompareLists(Position& position, int side, int capturesOnly) {
             return Describe(position, side, legal.moves[index], "GenerateMoves differs");
         }
     }
-    if (std::memcmp(&before, &position, sizeof before) != 0) return "generation changed the board at " + FenOf(before, side);
+    if (std::memcmp(&before, &position, sizeof before) != 0) {
+        return "generation changed the board at " + FenOf(before, side);
+    }
     return "";
 }
 

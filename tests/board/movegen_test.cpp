@@ -30,8 +30,9 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(GenerateMoves, StartPositionOrder) {
-    std::vector<std::string> expected = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
-                                         "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1c3", "b1a3", "g1h3", "g1f3"};
+    std::vector<std::string> expected = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
+                                         "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
+                                         "h2h3", "h2h4", "b1c3", "b1a3", "g1h3", "g1f3"};
     EXPECT_EQ(LegalMoves(START_POSITION), expected);
     Position position;
     LoadPosition(START_POSITION, position);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "board/makemove.h"
@@ -41,6 +44,31 @@ INSTANTIATE_TEST_SUITE_P(Table, PerftCounts,
 // Kiwipete at depth 6 has 8,031,647,685 leaves: a 32-bit count wraps. The
 // count takes minutes, too long for the suite, so the type is what is tested.
 static_assert(std::is_same_v<decltype(Perft(1)), uint64_t>);
+
+std::vector<std::pair<std::string, uint64_t>> splitSeen;
+
+void SeeSplit(const Move& move, uint64_t leaves) { splitSeen.emplace_back(MoveText(move), leaves); }
+
+// Each move's count is the perft of the position after it, and they add up
+// to the position's.
+TEST(Perft, SplitGivesEachMovesCountAndTheirSum) {
+    SetUpSearch(KIWIPETE);
+    splitSeen.clear();
+    EXPECT_EQ(PerftSplit(3, SeeSplit), 97862u);
+    ASSERT_EQ(splitSeen.size(), 48u);
+    // Two of the published counts below Kiwipete's moves.
+    EXPECT_NE(std::find(splitSeen.begin(), splitSeen.end(), std::pair<std::string, uint64_t>{"a2a3", 2186}),
+              splitSeen.end());
+    EXPECT_NE(std::find(splitSeen.begin(), splitSeen.end(), std::pair<std::string, uint64_t>{"d5d6", 1991}),
+              splitSeen.end());
+    uint64_t sum = 0;
+    for (const auto& [move, leaves] : splitSeen) sum += leaves;
+    EXPECT_EQ(sum, 97862u);
+    SetUpSearch(START_POSITION);
+    splitSeen.clear();
+    EXPECT_EQ(PerftSplit(1, SeeSplit), 20u);
+    for (const auto& [move, leaves] : splitSeen) EXPECT_EQ(leaves, 1u) << move;
+}
 
 TEST(Perft, NoLegalMoveGivesZeroAtAnyDepth) {
     for (int depth = 1; depth <= 3; ++depth) {
@@ -88,7 +116,8 @@ TEST(Repetition, StartPositionCountsFromItsSecondAppearance) {
     // the position after ply 1 recurs after plies 5 and 9, all three recorded.
     Position position;
     LoadPosition(START_POSITION, position);
-    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
+    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
+                           "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
     nGameMove = 0;
     int side = WHITE;
     std::vector<int> draws;

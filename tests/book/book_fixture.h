@@ -70,7 +70,8 @@ class BookFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::make_unique<ScopedWorkingFolder>("book");
-        configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (folder_->path() / "no-user-folder").c_str());
+        configHome_ =
+            std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", (folder_->path() / "no-user-folder").c_str());
         emptyFolder_ = (folder_->path() / "no-data-folder").string();
         previousDataFolder_ = dataFolder;
         dataFolder = emptyFolder_.c_str();

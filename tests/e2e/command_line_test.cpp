@@ -88,7 +88,8 @@ TEST(CommandLineHelp, NamesTheFoldersAndTheLookupOrder) {
     EXPECT_NE(help.find(dataFolder), std::string::npos) << help;
     const std::string userFolder =
         WindowsEngine() ? "%APPDATA%\\Belvane" : "$XDG_CONFIG_HOME/belvane (by default ~/.config/belvane)";
-    EXPECT_NE(help.find("working folder, then in\n" + userFolder + ", then in\n" + adminFolder + ", then in the data folder."),
+    EXPECT_NE(help.find("working folder, then in\n" + userFolder + ", then in\n" + adminFolder +
+                        ", then in the data folder."),
               std::string::npos)
         << help;
 }
@@ -97,7 +98,9 @@ TEST(CommandLineHelp, NamesTheFoldersAndTheLookupOrder) {
 std::string BookFolder(const EngineSession& session) {
     std::string folder = session.home() + "/books";
     fs::create_directories(folder);
-    for (const char* name : BOOK_FILES) fs::copy_file(fs::path(BELVANE_SOURCE_DIR) / "data" / name, folder + "/" + name);
+    for (const char* name : BOOK_FILES) {
+        fs::copy_file(fs::path(BELVANE_SOURCE_DIR) / "data" / name, folder + "/" + name);
+    }
     return folder;
 }
 
@@ -148,7 +151,8 @@ TEST(EngineFiles, LogListsWhatWasMissedAndNothingReachesStandardOutput) {
     std::string log = session.LogText();
     EXPECT_EQ(log.rfind("log=1, kibitz=0, ", 0), 0u) << log;
     EXPECT_NE(log.find("\nallocating hash table"), std::string::npos) << log;
-    EXPECT_LT(log.find("\nallocating hash table"), log.find("\nfound Belvane.ini at " + EnginePath("./Belvane.ini") + "\n"))
+    EXPECT_LT(log.find("\nallocating hash table"),
+              log.find("\nfound Belvane.ini at " + EnginePath("./Belvane.ini") + "\n"))
         << log;
     for (const char* name : BOOK_FILES) {
         EXPECT_NE(log.find(std::string("missed ") + name + " in ., " + session.EngineUserFolder() + ", " +

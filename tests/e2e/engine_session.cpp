@@ -197,7 +197,8 @@ bool EngineSession::WaitFor(const std::string& text, double seconds, size_t from
 
 bool EngineSession::HoldsWithItsLine(const std::string& text, size_t from) const {
     const size_t at = output_.find(text, from);
-    return at != std::string::npos && (text.ends_with('\n') || output_.find('\n', at + text.size()) != std::string::npos);
+    return at != std::string::npos &&
+           (text.ends_with('\n') || output_.find('\n', at + text.size()) != std::string::npos);
 }
 
 int EngineSession::WaitForExit(double seconds) {

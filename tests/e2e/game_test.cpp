@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"repetition",
                  {"force", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3"},
                  "1/2-1/2 {Draw by Repetition}\n"},
-        DrawCase{"fiftyMoves", {"setboard 4k3/8/8/8/8/8/8/R3K3 w - - 99 1", "a1a2"}, "1/2-1/2 {Draw by 50-move rule}\n"},
+        DrawCase{"fiftyMoves", {"setboard 4k3/8/8/8/8/8/8/R3K3 w - - 99 1", "a1a2"},
+                 "1/2-1/2 {Draw by 50-move rule}\n"},
         DrawCase{"material", {"setboard 4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1d2"},
                  "1/2-1/2 {Draw by Insufficient Material}\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                      "Invalid command: loadfen\n"},
         ReplyCase{"perftNeedsADepth",
                   {"xboard", "perft", "perft 0"},
-                  "Error (perft needs a depth of 1 or more): perft\nError (perft needs a depth of 1 or more): perft 0\n"},
+                  "Error (perft needs a depth of 1 or more): perft\n"
+                  "Error (perft needs a depth of 1 or more): perft 0\n"},
         ReplyCase{"promptAfterCommandsThatShowIt", {"hard", "post"}, "> > "},
         // The protocol additions, each with its bad input: a clear reply and no change.
         ReplyCase{"pingIsAnsweredAsSent", {"xboard", "ping 1", "ping 007", "ping -3"}, "pong 1\npong 007\npong -3\n"},
@@ -65,8 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error (ping needs a number): ping\nError (ping needs a number): ping x\n"
                   "Error (ping needs a number): ping 1.5\n"},
         ReplyCase{"memoryTakesMegabytes",
-                  {"xboard", "memory 64", "memory 100", "memory", "memory 0", "memory -5", "memory 4096", "memory lots"},
-                  "Error (memory needs 1 to 4095 megabytes): memory\nError (memory needs 1 to 4095 megabytes): memory 0\n"
+                  {"xboard", "memory 64", "memory 100", "memory", "memory 0", "memory -5", "memory 4096",
+                   "memory lots"},
+                  "Error (memory needs 1 to 4095 megabytes): memory\n"
+                  "Error (memory needs 1 to 4095 megabytes): memory 0\n"
                   "Error (memory needs 1 to 4095 megabytes): memory -5\n"
                   "Error (memory needs 1 to 4095 megabytes): memory 4096\n"
                   "Error (memory needs 1 to 4095 megabytes): memory lots\n"},

@@ -56,7 +56,8 @@ TEST(Options, KibitzIsSwitchedOnAndOff) {
 }
 
 TEST(Options, LogFileOpensAndClosesAtRunTime) {
-    std::string log = LogOf("logfile=0\n", {"xboard", "hard", "option Log file=1", "easy", "option Log file=0", "post"});
+    std::string log =
+        LogOf("logfile=0\n", {"xboard", "hard", "option Log file=1", "easy", "option Log file=0", "post"});
     EXPECT_EQ(log.find("log=1, kibitz=0, resign=0, hashsize=8388608, egtbcomp=4, egtbfolder=\n"), 0u) << log;
     EXPECT_NE(log.find("< Finished option Log file=1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("> Received easy\n"), std::string::npos) << log;

@@ -100,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SyzygySettings, UciShowsTheFoldersTaken) {
     SKIP_WITHOUT_SYZYGY_TABLES();
-    const std::string reply = Reply(WithTables({"uci", "setoption name SyzygyPath value @", "setoption name SyzygyPath value /no",
-                                                "setoption name SyzygyProbeDepth value 9", "uci"}));
+    const std::string reply =
+        Reply(WithTables({"uci", "setoption name SyzygyPath value @", "setoption name SyzygyPath value /no",
+                          "setoption name SyzygyProbeDepth value 9", "uci"}));
     EXPECT_NE(reply.find("option name SyzygyPath type string default " + ENGINE_TABLES + "\n"), std::string::npos)
         << reply;
     EXPECT_NE(reply.find("option name SyzygyProbeDepth type spin default 9 min 1 max 100\n"), std::string::npos);
@@ -188,15 +189,17 @@ TEST(SyzygyFiles, ADamagedFileGivesWayToAGoodOneInALaterFolder) {
     std::filesystem::resize_file(damaged.File("KQvK.rtbw"), 200);
     EngineSession session("logfile=1\n");
     session.Start();
-    for (const std::string& line : {std::string("uci"),
-                                    "setoption name SyzygyPath value " + EnginePath(damaged.path) + ":" + EnginePath(good.path),
-                                    std::string("position fen 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1"), std::string("go depth 4")}) {
+    for (const std::string& line :
+         {std::string("uci"),
+          "setoption name SyzygyPath value " + EnginePath(damaged.path) + ":" + EnginePath(good.path),
+          std::string("position fen 8/8/8/8/8/3k4/8/3KQ3 w - - 0 1"), std::string("go depth 4")}) {
         session.Send(line);
     }
     ASSERT_TRUE(session.WaitFor("bestmove ")) << session.output();
     session.Send("quit");
     ASSERT_EQ(session.WaitForExit(), 0);
-    EXPECT_NE(session.output().find(std::string(" score cp ") + WIN_SCORE + " "), std::string::npos) << session.output();
+    EXPECT_NE(session.output().find(std::string(" score cp ") + WIN_SCORE + " "), std::string::npos)
+        << session.output();
     const std::string refusal =
         "Syzygy file refused: " + EnginePath(damaged.File("KQvK.rtbw")) + " (cut short: no table has this size)\n";
     EXPECT_NE(session.LogText().find(refusal), std::string::npos) << session.LogText();
@@ -219,8 +222,8 @@ class SyzygyRootPlay : public ::testing::TestWithParam<RootCase> {};
 TEST_P(SyzygyRootPlay, KeepsTheTableResultAndShowsIt) {
     SKIP_WITHOUT_SYZYGY_TABLES();
     const RootCase& root = GetParam();
-    const std::string reply =
-        Reply({"uci", "setoption name SyzygyPath value " + ENGINE_TABLES, std::string("position fen ") + root.fen, root.go});
+    const std::string reply = Reply(
+        {"uci", "setoption name SyzygyPath value " + ENGINE_TABLES, std::string("position fen ") + root.fen, root.go});
     EXPECT_TRUE(root.goodMoves.count(UciBestMove(reply)) == 1) << reply;
     EXPECT_NE(reply.find(std::string(" score ") + root.uciScore + " nodes "), std::string::npos) << reply;
     EXPECT_TRUE(std::regex_search(reply, std::regex(" nps [0-9]+ tbhits [1-9][0-9]* time "))) << reply;

@@ -59,7 +59,8 @@ TEST_P(EverySchemeTest, SelfTestPassesAndEvalGivesTheTablebaseScore) {
     EXPECT_NE(session.output().find("static evaluation of 4k3/8/8/8/8/8/4P3/4K3 w - - 0 0 = 32724, sig = "),
               std::string::npos)
         << session.output();
-    EXPECT_NE(session.output().find("static evaluation of k7/8/8/8/8/8/P7/K7 w - - 0 0 = 0, sig = "), std::string::npos);
+    EXPECT_NE(session.output().find("static evaluation of k7/8/8/8/8/8/P7/K7 w - - 0 0 = 0, sig = "),
+              std::string::npos);
     std::string log = session.LogText();
     EXPECT_NE(log.find("\n3-man test -- 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n"
                        "Gaviota Tablebases found, sample position shows White mates, plies=43\n\n"
@@ -151,9 +152,10 @@ TEST(Tablebases, EgtpathWaitsForARunningSearchAndCompressionRestartsToo) {
     TablebaseFolder folder(9);
     EngineSession session("logfile=1\negtbcompressiontype=9\n");
     session.Start();
-    for (const std::string& line : {std::string("xboard"), std::string("analyze"), "egtpath gaviota " + EnginePath(folder.files.path),
-                                    std::string("."), std::string("exit"), std::string("option Tablebase compression=4"),
-                                    std::string("option Tablebase compression=9"), std::string("quit")}) {
+    for (const std::string& line :
+         {std::string("xboard"), std::string("analyze"), "egtpath gaviota " + EnginePath(folder.files.path),
+          std::string("."), std::string("exit"), std::string("option Tablebase compression=4"),
+          std::string("option Tablebase compression=9"), std::string("quit")}) {
         session.Send(line);
     }
     // Four self-tests of a whole folder: slow in the sanitizer builds.

@@ -123,7 +123,9 @@ std::vector<int> ThinkingDepths(const std::string& text, size_t from = 0) {
     return depths;
 }
 
-int Deepest(const std::vector<int>& depths) { return depths.empty() ? 0 : *std::max_element(depths.begin(), depths.end()); }
+int Deepest(const std::vector<int>& depths) {
+    return depths.empty() ? 0 : *std::max_element(depths.begin(), depths.end());
+}
 
 // "sd" caps the iterations of a think with time to spare, and of analysis,
 // which then waits; "new" lifts it.

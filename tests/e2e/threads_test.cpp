@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ThreadsGame, PlaysPondersAndStopsWithHelpers) {
     EngineSession session("logfile=0\nthreads=3\n");
     session.Start();
-    for (const char* line : {"xboard", "protover 2", "new", "hard", "level 0 1 0", "time 400", "go"}) session.Send(line);
+    for (const char* line : {"xboard", "protover 2", "new", "hard", "level 0 1 0", "time 400", "go"}) {
+        session.Send(line);
+    }
     ASSERT_TRUE(session.WaitFor("\nmove ", WAIT_SECONDS)) << session.output();
     session.Send("e7e5");
     ASSERT_TRUE(std::regex_search(session.output(), MOVE_LINE));

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr char NO_LOG[] = "logfile=0\n";
-const std::regex BEST_MOVE(R"(\nbestmove ([a-h][1-8][a-h][1-8][qrbn]?|\(none\))( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?\n)");
+const std::regex BEST_MOVE(
+    R"(\nbestmove ([a-h][1-8][a-h][1-8][qrbn]?|\(none\))( ponder ([a-h][1-8][a-h][1-8][qrbn]?))?\n)");
 
 std::vector<std::string> BookFiles() {
     std::vector<std::string> files;
@@ -126,14 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DialogueCase{"depthLimit",
                      {"position startpos moves e2e4 e7e5", "go depth 3"},
-                     "(info depth [123] seldepth \\d+ score cp -?\\d+( (lower|upper)bound)? nodes \\d+ nps \\d+ time \\d+ "
-                     "pv( [a-h][1-8][a-h][1-8])+\n)+bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?\n"},
+                     "(info depth [123] seldepth \\d+ score cp -?\\d+( (lower|upper)bound)? nodes \\d+ nps \\d+ "
+                     "time \\d+ pv( [a-h][1-8][a-h][1-8])+\n)+"
+                     "bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?\n"},
         DialogueCase{"whiteMatesInOne",
                      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 4"},
                      "(info .*\n)*info depth \\d+ seldepth \\d+ score mate 1 .* pv a1a8\nbestmove a1a8\n"},
         DialogueCase{"matedSideSeesMateAgainstIt",
                      {"position fen 6k1/5ppp/8/8/8/8/n4PPP/R5K1 b - - 0 1", "go depth 4 searchmoves a2b4"},
-                     "(info .*\n)*info depth \\d+ seldepth \\d+ score mate -1 .* pv a2b4 a1a8\nbestmove a2b4 ponder a1a8\n"},
+                     "(info .*\n)*info depth \\d+ seldepth \\d+ score mate -1 .* pv a2b4 a1a8\n"
+                     "bestmove a2b4 ponder a1a8\n"},
         DialogueCase{"checkmated",
                      {"position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 5"},
                      "bestmove \\(none\\)\n"},
@@ -163,9 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "(info depth 1 .*\n)+bestmove [a-h]7[a-h][56]\n"},
         DialogueCase{"badTokensAndCommands",
                      {"go wtime x depth 1", "frobnicate", "position", "setoption name Hash value 0",
-                      "setoption name Hash value lots", "setoption name Nonsense value 1", "setoption name Threads value 0",
-                      "setoption name GaviotaTbPath value /no/such/folder", "setoption name GaviotaTbPath value <empty>",
-                      "setoption name hash value 16  ", "setoption name Ponder value maybe", "isready"},
+                      "setoption name Hash value lots", "setoption name Nonsense value 1",
+                      "setoption name Threads value 0", "setoption name GaviotaTbPath value /no/such/folder",
+                      "setoption name GaviotaTbPath value <empty>", "setoption name hash value 16  ",
+                      "setoption name Ponder value maybe", "isready"},
                      "info string go wtime: not a number; the move is searched to depth 1\n"
                      "(info .*\n)+bestmove \\S+( ponder \\S+)?\n"
                      "info string unknown command frobnicate, ignored\n"

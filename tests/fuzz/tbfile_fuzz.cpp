@@ -42,8 +42,12 @@ void Probe(const uint8_t* bytes, uint8_t piece) {
         uint32_t plies = 0;
         int found = egtbProbePosition(bytes[3] & 1, NO_SQUARE, whiteSquares, blackSquares, whitePieces, blackPieces,
                                       probeType, &info, &plies);
-        if (found) FUZZ_REQUIRE(info == INFO_DRAW || info == INFO_WHITE_MATES || info == INFO_BLACK_MATES || info == INFO_ILLEGAL);
-        else FUZZ_REQUIRE(info == INFO_ILLEGAL && plies == 0);
+        if (found) {
+            FUZZ_REQUIRE(info == INFO_DRAW || info == INFO_WHITE_MATES || info == INFO_BLACK_MATES ||
+                         info == INFO_ILLEGAL);
+        } else {
+            FUZZ_REQUIRE(info == INFO_ILLEGAL && plies == 0);
+        }
     }
 }
 

@@ -182,8 +182,11 @@ def main():
     for stale in out.iterdir():
         if stale.is_file():
             stale.unlink()
-    if os.cpu_count() > len(MATCH_CORES):
-        os.sched_setaffinity(0, MATCH_CORES)
+    # Narrowed to those cores, never widened: a run confined to fewer (taskset) keeps them.
+    allowed = os.sched_getaffinity(0)
+    narrowed = allowed & set(MATCH_CORES)
+    if narrowed and narrowed != allowed:
+        os.sched_setaffinity(0, narrowed)
     passed = True
     with tempfile.TemporaryDirectory(prefix="belvane-peers-") as scratch:
         folder = engine_folder(args.data, scratch)

@@ -71,7 +71,10 @@ TEST(Catalogue, FileNames) {
     char path[PATH_SIZE];
     struct Case {
         const char *folder, *path;
-    } cases[] = {{"/tb", "/tb/kqk.gtb.cp4"}, {"/tb/", "/tb/kqk.gtb.cp4"}, {"", "kqk.gtb.cp4"}, {"tb", "tb/kqk.gtb.cp4"}};
+    } cases[] = {{"/tb", "/tb/kqk.gtb.cp4"},
+                 {"/tb/", "/tb/kqk.gtb.cp4"},
+                 {"", "kqk.gtb.cp4"},
+                 {"tb", "tb/kqk.gtb.cp4"}};
     for (const Case& c : cases) {
         ASSERT_EQ(BuildPath(path, PATH_SIZE, c.folder, "kqk", ".gtb.cp4"), 1);
         EXPECT_STREQ(path, c.path);
@@ -137,7 +140,8 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t word) {
 }
 
 uint32_t Word(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
 }
 
 // Damaged kqk files (stored scheme): the probes that need the damaged part
@@ -155,7 +159,8 @@ TEST_F(ServiceTest, DamagedFilesFailTheProbe) {
         {"header cut short", [](std::vector<uint8_t>& f) { f.resize(30); }, 0},
         {"table cut short", [](std::vector<uint8_t>& f) { f.resize(50); }, 0},
         {"table running past the end", [](std::vector<uint8_t>& f) { PutWord(f, 32, 0xFFFFFFF0); }, 0},
-        {"block larger than the buffer", [](std::vector<uint8_t>& f) { PutWord(f, 56, Word(f, 52) + READ_BUFFER_SIZE + 1); }, 1},
+        {"block larger than the buffer",
+         [](std::vector<uint8_t>& f) { PutWord(f, 56, Word(f, 52) + READ_BUFFER_SIZE + 1); }, 1},
         {"offsets running backwards", [](std::vector<uint8_t>& f) { PutWord(f, 56, Word(f, 52) - 1); }, 1},
         {"empty block", [](std::vector<uint8_t>& f) { PutWord(f, 56, Word(f, 52)); }, 1},
         {"block beyond the end", [](std::vector<uint8_t>& f) { f.resize(Word(f, 52) + 100); }, 1},

@@ -75,7 +75,9 @@ uint32_t SuccessorValue(const Placement& p, int sideToMove) {
     uint8_t blackPieces[] = {PC_KING, PC_NONE};
     if (p.piece == PC_NONE) white[1] = NO_SQUARE;
     uint32_t info, plies;
-    EXPECT_EQ(egtbProbePosition(sideToMove, NO_SQUARE, white, black, whitePieces, blackPieces, PROBE_HARD, &info, &plies), 1);
+    const int found =
+        egtbProbePosition(sideToMove, NO_SQUARE, white, black, whitePieces, blackPieces, PROBE_HARD, &info, &plies);
+    EXPECT_EQ(found, 1);
     return PackResult(info, plies);
 }
 

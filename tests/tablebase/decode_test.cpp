@@ -71,7 +71,8 @@ TEST(Stored, CopiesUpToTheBufferSize) {
 struct HuffmanWriter {
     Bytes bytes;
     int bits = 0;
-    explicit HuffmanWriter(uint32_t count) : bytes{uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)} {}
+    explicit HuffmanWriter(uint32_t count)
+        : bytes{uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)} {}
     void Bit(int bit) {
         if (bits % 8 == 0) bytes.push_back(0);
         bytes.back() |= uint8_t(bit << (bits % 8));

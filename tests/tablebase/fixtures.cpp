@@ -179,7 +179,9 @@ void WriteTree(const std::vector<HuffmanNode>& nodes, int node, BitWriter& bits,
 
 std::vector<uint8_t> HuffmanEncode(const uint8_t* data, size_t size) {
     std::vector<HuffmanNode> nodes;
-    auto later = [&](int a, int b) { return nodes[a].count > nodes[b].count || (nodes[a].count == nodes[b].count && a > b); };
+    auto later = [&](int a, int b) {
+        return nodes[a].count > nodes[b].count || (nodes[a].count == nodes[b].count && a > b);
+    };
     std::priority_queue<int, std::vector<int>, decltype(later)> queue(later);
     int64_t counts[256] = {};
     for (size_t i = 0; i < size; ++i) ++counts[data[i]];

@@ -347,7 +347,8 @@ TEST_F(ServiceTest, MissingFileDisablesTheEndgameUntilShutdown) {
 TEST_F(ServiceTest, SchemesWithoutDecoderOrSuffixFindNothing) {
     TempFolder folder;
     for (const char* name : REAL_ENDGAMES) {
-        WriteBytes(folder.File(std::string(name) + ".gtb.cp5"), CompressedTable(RealTableBytes(name), MaxIndexOf(name), StoreUnchanged));
+        WriteBytes(folder.File(std::string(name) + ".gtb.cp5"),
+                   CompressedTable(RealTableBytes(name), MaxIndexOf(name), StoreUnchanged));
     }
     for (int scheme : {5, 6, 8, 10, -1, 1000}) {
         Start(folder.path, scheme);

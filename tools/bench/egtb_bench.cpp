@@ -134,6 +134,8 @@ int RunEgtbBench(const std::vector<std::string>& arguments) {
     return found == count ? 0 : 1;
 }
 
-int registered = RegisterBenchMode({"egtb", "[folder (default /usr/share/gaviotatb/gtb4)] [scheme (default: the folder's last digit, else 4)]", RunEgtbBench});
+int registered = RegisterBenchMode(
+    {"egtb", "[folder (default /usr/share/gaviotatb/gtb4)] [scheme (default: the folder's last digit, else 4)]",
+     RunEgtbBench});
 
 }  // namespace

@@ -44,10 +44,11 @@ int RunPerft(const std::vector<std::string>& arguments) {
         totalCpuMs += ProcessMilliseconds() - cpuStart;
         totalLeaves += leaves;
         totalMs += ms;
-        std::printf("%2d %12llu leaves %9.1f ms  %s\n", number, static_cast<unsigned long long>(leaves), ms, fen.c_str());
+        std::printf("%2d %12llu leaves %9.1f ms  %s\n", number, static_cast<unsigned long long>(leaves), ms,
+                    fen.c_str());
     }
-    std::printf("total %llu leaves in %.0f ms, %.1f M leaves/s\n", static_cast<unsigned long long>(totalLeaves), totalMs,
-                totalMs > 0 ? totalLeaves / totalMs / 1000.0 : 0.0);
+    std::printf("total %llu leaves in %.0f ms, %.1f M leaves/s\n", static_cast<unsigned long long>(totalLeaves),
+                totalMs, totalMs > 0 ? totalLeaves / totalMs / 1000.0 : 0.0);
     std::printf("processor time %u ms, %.1f M leaves per processor second\n", totalCpuMs,
                 totalCpuMs > 0 ? static_cast<double>(totalLeaves) / totalCpuMs / 1000.0 : 0.0);
     return 0;

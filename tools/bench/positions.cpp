@@ -11,6 +11,7 @@ int PrintPositions(const std::vector<std::string>&) {
     return 0;
 }
 
-const int registered = RegisterBenchMode({"positions", ": the FEN of every bench position, one a line", PrintPositions});
+const int registered =
+    RegisterBenchMode({"positions", ": the FEN of every bench position, one a line", PrintPositions});
 
 }  // namespace
