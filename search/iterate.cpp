@@ -264,7 +264,9 @@ int TakeDeeperIteration(int* score) {
 }
 
 void DropStaleIteration(SearchThread& thread) {
-    if (DeepestCompletedDepth() >= thread.iterationDepth) thread.iterationDropped.store(true, std::memory_order_relaxed);
+    if (DeepestCompletedDepth() >= thread.iterationDepth) {
+        thread.iterationDropped.store(true, std::memory_order_relaxed);
+    }
 }
 
 void SearchFromRoot(SearchThread& thread, const SearchRoot& root) {

@@ -239,8 +239,8 @@ int TryMove(SearchThread& thread, MoveLoop& loop, Move& move, uint32_t moveKey, 
     const bool announced = thread.sharesWork && index > 0 && loop.depth >= DEFER_DEPTH;
     if (announced) StartSearching(moveKey);
     PlaySearchMove(thread, move, moveKey);
-    const int score = SearchChild(thread, move, index, loop.count, loop.depth, loop.alpha, loop.beta, loop.inCheck,
-                                  loop.childLine);
+    const int score =
+        SearchChild(thread, move, index, loop.count, loop.depth, loop.alpha, loop.beta, loop.inCheck, loop.childLine);
     TakeBackSearchMove(thread, move);
     if (announced) EndSearching(moveKey);
     if (SearchStopped(thread)) {
