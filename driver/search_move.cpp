@@ -181,11 +181,13 @@ MoveChoice SearchForMove() {
     frontEnd->searchStarts();
     PrepareSyzygyRoot(searchLimits);
     StartHelpers(searchLimits);
-    const int score = RunIterations(CountLegalMoves());
+    int score = RunIterations(CountLegalMoves());
     // An infinite or ponder search ends only when the front end says so.
     if (searchLimits.infinite || searchLimits.ponder) WaitForCommand(WAIT_FOR_STOP);
     StopHelpers();
-    const MoveChoice choice = SearchedChoice(score);
+    const bool helperLine = TakeDeeperIteration(&score);
+    MoveChoice choice = SearchedChoice(score);
+    choice.helperLine = helperLine && choice.found;
     if (level) EndLevelSearch();
     return choice;
 }

@@ -9,6 +9,7 @@ struct MoveChoice {
     bool found;      // move holds the move to play
     bool fromBook;   // the book's move: no search ran
     bool levelLine;  // a strength level chose another line than the best
+    bool helperLine;  // another thread's line is played, not shown yet
     Move move;
     int score;       // the score of the line played
     bool hasReply;   // reply holds the expected reply, to ponder on

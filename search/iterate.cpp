@@ -10,12 +10,11 @@
 #include "search/multipv.h"
 #include "search/node.h"
 #include "search/ordering.h"
+#include "search/progress.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "tablebase/egtb.h"
-
-std::atomic<int> mainIterationDepth = 0;
 
 namespace {
 
@@ -46,6 +45,24 @@ void BeginSearch(SearchThread& thread) {
     thread.previousScore = SCORE_NONE;
     ResetKillers(thread, 0);
 }
+
+// A line and score another thread completed deeper become this thread's
+// last completed iteration, the one it goes on from.
+void TakeDeepestIteration(SearchThread& thread, const CompletedIteration& deepest) {
+    thread.previousLine = deepest.line;
+    thread.previousScore = deepest.score;
+    thread.completedDepth = deepest.depth;
+}
+
+// With other threads: goes on from the deepest completed iteration when
+// another thread completed one deeper than this thread's last; 1 when it did.
+int FollowDeepestIteration(SearchThread& thread) {
+    if (DeepestCompletedDepth() <= thread.completedDepth) return 0;
+    TakeDeepestIteration(thread, DeepestIteration());
+    return 1;
+}
+
+bool Dropped(const SearchThread& thread) { return thread.iterationDropped.load(std::memory_order_relaxed); }
 
 // Searches in the window; a failure makes the line found so far the one to
 // follow in the next try. A line without a score yet (a line the last
@@ -87,14 +104,18 @@ int HandBack(SearchThread& thread, int score) {
     return thread.previousScore;
 }
 
-// The designed iteration: one line.
+// The designed iteration: one line. Beside other threads it goes on from
+// the deepest line any has completed; a dropped iteration hands nothing
+// back.
 int SearchBestLine(SearchThread& thread) {
     PrepareMainIteration(thread);
     if (nIterDepth == 1) {
         BeginSearch(thread);
         ++hashAge;
     }
-    return HandBack(thread, SearchAtDepth(thread, nIterDepth));
+    if (thread.dropsStale && FollowDeepestIteration(thread)) thread.lineAdopted = true;
+    const int score = SearchAtDepth(thread, nIterDepth);
+    return Dropped(thread) ? score : HandBack(thread, score);
 }
 
 int RootMoveCount(const SearchThread& thread) {
@@ -178,28 +199,98 @@ SearchedLines LastLines() {
     return {lastLines.count, lastLines.lines, lastLines.scores};
 }
 
+namespace {
+
+// The main thread's iteration was dropped for the deeper one another thread
+// completed: that one's line, score and depth become the main thread's.
+int AdoptDeepestIteration(SearchThread& thread) {
+    const CompletedIteration deepest = DeepestIteration();
+    TakeDeepestIteration(thread, deepest);
+    thread.rootLine = deepest.line;
+    thread.lineAdopted = true;
+    nIterDepth = deepest.depth;
+    return deepest.score;
+}
+
+// The main thread's part beside the helpers, set for each iteration.
+void ShareWithHelpers(SearchThread& thread, const SearchLimits& limits) {
+    const bool helping = SearchThreadCount() > 1;
+    thread.sharesWork = helping;
+    thread.dropsStale = helping && thread.lineCount == 1;
+    thread.lineAdopted = false;
+    thread.iterationDepth = nIterDepth;
+    if (nIterDepth == 1) thread.completedDepth = 0;
+    SetHelperDepthLimit(limits.depth);
+}
+
+// A completed iteration of one line is the deepest so far, unless a helper
+// got deeper in the meantime.
+void RecordCompletedIteration(SearchThread& thread, int score) {
+    if (SearchStopped(thread) || thread.rootLine.count == 0 || thread.completedDepth >= nIterDepth) return;
+    thread.completedDepth = nIterDepth;
+    if (thread.lineCount == 1) CompleteIteration(nIterDepth, score, thread.rootLine);
+}
+
+}  // namespace
+
 int SearchIteration(const SearchLimits& limits) {
     SearchThread& thread = MainThread();
     thread.limits = &limits;
-    mainIterationDepth.store(nIterDepth, std::memory_order_relaxed);
     thread.lineCount = limits.lines > 1 ? std::clamp(RootMoveCount(thread), 1, limits.lines) : 1;
     // Several lines are kept only from a search that looks for them.
     if (nIterDepth == 1 && thread.lineCount == 1) thread.rootLines->last.count = 0;
-    const int score = thread.lineCount > 1 ? SearchLines(thread) : SearchBestLine(thread);
+    ShareWithHelpers(thread, limits);
+    int score = thread.lineCount > 1 ? SearchLines(thread) : SearchBestLine(thread);
+    if (Dropped(thread)) {
+        thread.iterationDropped.store(false, std::memory_order_relaxed);
+        if (nEngineCommand != COMMAND_ABORT) score = AdoptDeepestIteration(thread);
+    }
     if (nEngineCommand != COMMAND_ABORT) bestMove = thread.rootLine.moves[0];
+    RecordCompletedIteration(thread, score);
+    // The driver shows the line of every iteration that ends without a stop.
+    if (!SearchStopping()) thread.lineAdopted = false;
     return score;
 }
 
-void SearchFromRoot(SearchThread& thread, const SearchRoot& root, int lead) {
+int TakeDeeperIteration(int* score) {
+    SearchThread& main = MainThread();
+    if (!main.dropsStale || nEngineCommand == COMMAND_ABORT) return 0;
+    if (DeepestCompletedDepth() > main.completedDepth) {
+        *score = AdoptDeepestIteration(main);
+        bestMove = main.rootLine.moves[0];
+    }
+    if (main.lineAdopted) nIterDepth = main.completedDepth;
+    return main.lineAdopted;
+}
+
+void DropStaleIteration(SearchThread& thread) {
+    if (DeepestCompletedDepth() >= thread.iterationDepth) {
+        thread.iterationDropped.store(true, std::memory_order_relaxed);
+    }
+}
+
+void SearchFromRoot(SearchThread& thread, const SearchRoot& root) {
     BeginSearch(thread);
+    thread.sharesWork = true;
+    thread.dropsStale = true;
+    thread.completedDepth = 0;
     int depth = 0;
-    while (!SearchStopped(thread)) {
-        // Never behind the main thread: a helper that falls back catches up,
-        // so that the entries it stores are those the main thread needs next.
-        depth = std::max(depth + 1, mainIterationDepth.load(std::memory_order_relaxed) + lead);
-        if (depth > MAX_PLY) break;
+    while (thread.command->load(std::memory_order_relaxed) != COMMAND_ABORT) {
+        depth = std::max(depth, DeepestCompletedDepth()) + 1;
+        if (depth > HelperDepthLimit()) break;
         LoadRootMaterial(root);
         PrepareIteration(thread, root.position, root.side, root.history, root.historyCount, root.initialKey);
-        HandBack(thread, SearchAtDepth(thread, depth));
+        FollowDeepestIteration(thread);
+        thread.iterationDepth = depth;
+        const int score = SearchAtDepth(thread, depth);
+        if (thread.command->load(std::memory_order_relaxed) == COMMAND_ABORT) break;
+        if (Dropped(thread)) {
+            thread.iterationDropped.store(false, std::memory_order_relaxed);
+            thread.rootLine = thread.previousLine;
+            continue;
+        }
+        HandBack(thread, score);
+        thread.completedDepth = depth;
+        CompleteIteration(depth, score, thread.rootLine);
     }
 }

@@ -24,12 +24,18 @@ int LeafEvaluation(int alpha, int beta);
 inline bool IsCapture(const Move& move) { return (move.flags & MOVE_CAPTURE) != 0; }
 
 inline int SearchStopped(const SearchThread& thread) {
-    return StopsSearch(thread.command->load(std::memory_order_relaxed));
+    return StopsSearch(thread.command->load(std::memory_order_relaxed)) ||
+           thread.iterationDropped.load(std::memory_order_relaxed);
 }
 
 // The main thread's poll: reads waiting input and applies the time test;
 // 1 when the search is to stop.
 int PollAtNode(SearchThread& thread);
+
+// With several threads, each looks this often (in nodes) whether another has
+// completed the depth it searches; it then drops the iteration.
+constexpr uint32_t STALE_CHECK_MASK = 1023;
+void DropStaleIteration(SearchThread& thread);
 
 // Counts the node and, on the main thread, polls input every so often; 1
 // when the node must return at once because the search is being stopped.
@@ -40,6 +46,7 @@ inline int EnterNode(SearchThread& thread) {
         if (nodes == 0) thread.nodeWraps.fetch_add(1, std::memory_order_relaxed);
         if (thread.isMain) return PollAtNode(thread);
     }
+    if (thread.dropsStale && (nodes & STALE_CHECK_MASK) == 0) DropStaleIteration(thread);
     return SearchStopped(thread);
 }
 

@@ -4,6 +4,7 @@
 #include "board/movegen.h"
 #include "board/rules.h"
 #include "eval/evaluate.h"
+#include "search/deferral.h"
 #include "search/hash.h"
 #include "search/node.h"
 #include "search/ordering.h"
@@ -203,7 +204,9 @@ void ShowRootMove(SearchThread& thread, int score, int alpha, int beta) {
         annotation = "!";
         if (score < ROOT_FAIL_HIGH_LIMIT) thread.rootFailedHigh = 1;
     }
-    if (thread.isMain && thread.lineCount == 1) searchReports.newBest(score, searchSide, annotation);
+    if (!thread.isMain || thread.lineCount > 1) return;
+    thread.lineAdopted = false;
+    searchReports.newBest(score, searchSide, annotation);
 }
 
 // The node's result into the table. A root searched for a later line lacks
@@ -214,10 +217,67 @@ void StoreNodeResult(const SearchThread& thread, uint32_t key, int depth, int sc
     StoreHash(key, depth, score, bound, move, thread.searchPly, 0);
 }
 
+// A node's move loop: its window and what it has found so far.
+struct MoveLoop {
+    int count;
+    int depth;
+    int alpha;
+    int beta;
+    int inCheck;
+    uint32_t key;
+    PvLine& line;
+    PvLine& childLine;
+    const Move* best;
+    int bound;
+};
+
+// Searches the node's move number index, which leads to moveKey; 1 when it
+// settles the node, with *result the node's value (beta after a cut-off,
+// alpha on a stop).
+int TryMove(SearchThread& thread, MoveLoop& loop, Move& move, uint32_t moveKey, int index, int* result) {
+    if (thread.searchPly == 0 && thread.isMain) searchReports.rootMove(move, index + 1);
+    const bool announced = thread.sharesWork && index > 0 && loop.depth >= DEFER_DEPTH;
+    if (announced) StartSearching(moveKey);
+    PlaySearchMove(thread, move, moveKey);
+    const int score =
+        SearchChild(thread, move, index, loop.count, loop.depth, loop.alpha, loop.beta, loop.inCheck, loop.childLine);
+    TakeBackSearchMove(thread, move);
+    if (announced) EndSearching(moveKey);
+    if (SearchStopped(thread)) {
+        *result = loop.alpha;
+        return 1;
+    }
+    const int ply = thread.searchPly;
+    if (score <= loop.alpha && !(ply == 0 && index == 0)) return 0;
+
+    if (!IsCapture(move)) UpdateHistory(thread, move, loop.depth);
+    loop.best = &move;
+    ExtendLine(loop.line, move, loop.childLine);
+    if (ply == 0) ShowRootMove(thread, score, loop.alpha, loop.beta);
+    if (score > loop.alpha) loop.bound = HASH_EXACT;
+    if (score >= loop.beta) {
+        if (!IsCapture(move)) UpdateKillers(thread, move, ply, score);
+        StoreNodeResult(thread, loop.key, loop.depth, score, HASH_LOWER, &move);
+        *result = loop.beta;
+        return 1;
+    }
+    loop.alpha = score;
+    if (ply == 0 && thread.lineIndex == 0) thread.iterationScore = score;
+    return 0;
+}
+
+// With several threads: a later move whose position another thread is
+// searching waits until the node's other moves are done.
+bool PutOff(const SearchThread& thread, int index, int depth, uint32_t moveKey) {
+    return thread.sharesWork && index > 0 && depth >= DEFER_DEPTH && BeingSearched(moveKey);
+}
+
 int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int alpha, int beta, int inCheck,
                 uint32_t key, PvLine& line, PvLine& childLine) {
-    const Move* best = nullptr;
-    int bound = HASH_UPPER;
+    MoveLoop loop = {count, depth, alpha, beta, inCheck, key, line, childLine, nullptr, HASH_UPPER};
+    uint8_t putOff[MAX_MOVES];
+    int putOffCount = 0;
+    int result;
     Move* next = &PickNextMove(list, count, 0);
     uint32_t nextKey = KeyAfterMove(searchPosition, *next);
     PrefetchHash(nextKey);
@@ -231,29 +291,18 @@ int SearchMoves(SearchThread& thread, MoveList& list, int count, int depth, int 
             nextKey = KeyAfterMove(searchPosition, *next);
             PrefetchHash(nextKey);
         }
-        if (thread.searchPly == 0 && thread.isMain) searchReports.rootMove(move, i + 1);
-        PlaySearchMove(thread, move, moveKey);
-        const int score = SearchChild(thread, move, i, count, depth, alpha, beta, inCheck, childLine);
-        TakeBackSearchMove(thread, move);
-        if (SearchStopped(thread)) return alpha;
-        const int ply = thread.searchPly;
-        if (score <= alpha && !(ply == 0 && i == 0)) continue;
-
-        if (!IsCapture(move)) UpdateHistory(thread, move, depth);
-        best = &move;
-        ExtendLine(line, move, childLine);
-        if (ply == 0) ShowRootMove(thread, score, alpha, beta);
-        if (score > alpha) bound = HASH_EXACT;
-        if (score >= beta) {
-            if (!IsCapture(move)) UpdateKillers(thread, move, ply, score);
-            StoreNodeResult(thread, key, depth, score, HASH_LOWER, &move);
-            return beta;
+        if (PutOff(thread, i, depth, moveKey)) {
+            putOff[putOffCount++] = static_cast<uint8_t>(i);
+            continue;
         }
-        alpha = score;
-        if (ply == 0 && thread.lineIndex == 0) thread.iterationScore = score;
+        if (TryMove(thread, loop, move, moveKey, i, &result)) return result;
     }
-    StoreNodeResult(thread, key, depth, alpha, bound, bound == HASH_EXACT ? best : nullptr);
-    return alpha;
+    for (int k = 0; k < putOffCount; ++k) {
+        Move& move = list.moves[putOff[k]];
+        if (TryMove(thread, loop, move, KeyAfterMove(searchPosition, move), putOff[k], &result)) return result;
+    }
+    StoreNodeResult(thread, key, depth, loop.alpha, loop.bound, loop.bound == HASH_EXACT ? loop.best : nullptr);
+    return loop.alpha;
 }
 
 }  // namespace

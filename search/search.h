@@ -29,6 +29,11 @@ SearchedLines LastLines();
 // (0 when aborted) and leaves bestMove. With several lines, the first line
 // is the best and the one the driver reads in the main thread's record.
 int SearchIteration(const SearchLimits& limits);
+// After the search, beside helpers: a helper's completed iteration deeper
+// than the main thread's last becomes the main thread's line, bestMove and
+// *score, nIterDepth its depth. 1 when the main thread's line is another
+// thread's and has not been shown yet (taken now, or in its last iteration).
+int TakeDeeperIteration(int* score);
 // 1 when searchSide has a queen, rook, bishop or knight in pieceTypeCounts.
 int SideHasPieces();
 

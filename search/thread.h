@@ -1,7 +1,9 @@
 // A search thread's own state: its path, its move ordering records, its
 // node counter and its results. The main thread runs the designed search
 // and owns the clock, the output and the move played; helper threads
-// search the same root, sharing only the transposition table.
+// search the same root, sharing the transposition table, the moves under
+// search and the deepest completed iteration (search/deferral.h,
+// search/progress.h).
 #pragma once
 
 #include <atomic>
@@ -73,4 +75,19 @@ struct SearchThread {
     // make every node return at once. The main thread's is nEngineCommand.
     const std::atomic<int>* command;
     bool isMain;
+
+    // With other threads beside it. Its nodes put off the moves another
+    // thread is searching (sharesWork); it drops an iteration once another
+    // thread has completed that depth (dropsStale; the main thread only
+    // while it searches one line), and every node then returns at once, as
+    // on a stop.
+    bool sharesWork;
+    bool dropsStale;
+    std::atomic<bool> iterationDropped;
+    // The depth of the iteration under way and of the last one completed
+    // (0: none yet in this search), this thread's or another's it took over.
+    int iterationDepth;
+    int completedDepth;
+    // The main thread's line is another thread's, not shown yet.
+    bool lineAdopted;
 };

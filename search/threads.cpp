@@ -12,7 +12,9 @@
 
 #include "platform/platform.h"
 #include "search/control.h"
+#include "search/deferral.h"
 #include "search/ordering.h"
+#include "search/progress.h"
 #include "search/search.h"
 #include "search/threads.h"
 
@@ -50,10 +52,7 @@ std::unique_ptr<SearchThread> NewRecord(const std::atomic<int>* command, bool is
     return record;
 }
 
-// Odd helpers search one ply ahead of the main thread, even ones beside it.
-int Lead(int helper) { return helper & 1; }
-
-void HelperLoop(SearchThread* record, int helper, int seen) {
+void HelperLoop(SearchThread* record, int seen) {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(poolMutex);
@@ -61,7 +60,7 @@ void HelperLoop(SearchThread* record, int helper, int seen) {
             if (poolEnding) return;
             seen = searchGeneration;
         }
-        SearchFromRoot(*record, root, Lead(helper));
+        SearchFromRoot(*record, root);
         std::lock_guard<std::mutex> lock(poolMutex);
         if (--helpersSearching == 0) helpersIdle.notify_all();
     }
@@ -121,13 +120,16 @@ void SetSearchThreads(int count) {
     ShutDownSearchThreads();
     for (int helper = 1; helper < count; ++helper) {
         Helper added{NewRecord(&helperCommand, false), {}};
-        added.worker = std::thread(HelperLoop, added.record.get(), helper, searchGeneration);
+        added.worker = std::thread(HelperLoop, added.record.get(), searchGeneration);
         helpers.push_back(std::move(added));
     }
 }
 
 void StartHelpers(const SearchLimits& limits) {
+    ResetProgress();
+    SetHelperDepthLimit(limits.depth);
     if (helpers.empty()) return;
+    ClearSearching();
     CaptureRoot();
     helperCommand = COMMAND_NONE;
     for (Helper& helper : helpers) {

@@ -3,7 +3,6 @@
 // running search (a ponder hit remakes the last move).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
@@ -24,9 +23,7 @@ struct SearchRoot {
 // The material sums, piece total and piece counts of this thread's search
 // position, as the root holds them.
 void LoadRootMaterial(const SearchRoot& root);
-// The depth of the main thread's iteration in progress.
-extern std::atomic<int> mainIterationDepth;
-
-// A helper's search: iterations at least lead plies deeper than the main
-// thread's, until its command stops it.
-void SearchFromRoot(SearchThread& thread, const SearchRoot& root, int lead);
+// A helper's search: iterations one deeper than the deepest any thread has
+// completed, each dropped once another thread completes its depth, until
+// its command stops it.
+void SearchFromRoot(SearchThread& thread, const SearchRoot& root);

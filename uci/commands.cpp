@@ -149,7 +149,7 @@ void AnswerGo(const MoveChoice& choice) {
         return SendBestMove(PonderHitBookChoice());
     }
     if (choice.fromBook) return SendBookMove(choice.move);
-    if (choice.levelLine) UciInfo(MainThread().rootLine, choice.score, 0, "");
+    if (choice.levelLine || choice.helperLine) UciInfo(MainThread().rootLine, choice.score, 0, "");
     SendBestMove(choice);
 }
 

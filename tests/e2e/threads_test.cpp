@@ -4,6 +4,7 @@
 // these tests (ctest -L threads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -89,6 +90,70 @@ TEST(ThreadsUci, SearchesWithHelpersAndStopsOnCommand) {
     ASSERT_TRUE(session.WaitFor("readyok", WAIT_SECONDS, ponder));
     session.Send("ponderhit");
     ASSERT_TRUE(session.WaitFor("bestmove", WAIT_SECONDS, ponder));
+    session.Send("quit");
+    EXPECT_EQ(session.WaitForExit(WAIT_SECONDS), 0);
+}
+
+// The first move of the pv of the last info line before from's first
+// "bestmove", and the bestmove's move; "" for one that is missing.
+struct PlayedAndShown {
+    std::string played;
+    std::string shown;
+};
+
+PlayedAndShown LastLineAndMove(const std::string& output, size_t from) {
+    static const std::regex INFO_PV(R"(info depth \d+ .* pv (\S+))");
+    static const std::regex BESTMOVE(R"(bestmove (\S+))");
+    PlayedAndShown result;
+    const size_t end = output.find("bestmove", from);
+    std::smatch match;
+    const std::string before = output.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    for (auto it = std::sregex_iterator(before.begin(), before.end(), INFO_PV); it != std::sregex_iterator(); ++it) {
+        result.shown = (*it)[1];
+    }
+    const std::string rest = end == std::string::npos ? "" : output.substr(end);
+    if (std::regex_search(rest, match, BESTMOVE)) result.played = match[1];
+    return result;
+}
+
+// The deepest "info depth" after from.
+int DeepestInfoDepth(const std::string& output, size_t from) {
+    static const std::regex INFO_DEPTH(R"(info depth (\d+))");
+    int deepest = 0;
+    for (auto it = std::sregex_iterator(output.begin() + static_cast<long>(from), output.end(), INFO_DEPTH);
+         it != std::sregex_iterator(); ++it) {
+        deepest = std::max(deepest, std::stoi((*it)[1]));
+    }
+    return deepest;
+}
+
+// Four threads: the move played may come from a helper's iteration, deeper
+// than the main thread's; the last info line before each bestmove shows the
+// line played, and no thread searches past a depth limit.
+TEST(ThreadsUci, TheLastInfoLineShowsTheLinePlayed) {
+    EngineSession session("logfile=0\n");
+    session.Start();
+    for (const char* line : {"uci", "setoption name Threads value 4", "setoption name OwnBook value false"}) {
+        session.Send(line);
+    }
+    const char* fens[] = {
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "2kr3r/pp1q1ppp/5n2/1Nb5/2Pp1B2/7Q/P4PPP/1R3RK1 w - - 0 1",
+        "6k1/pp3ppp/4p3/2P5/1P3P2/P3K1P1/7P/8 w - - 0 30",
+    };
+    for (const char* fen : fens) {
+        for (const char* go : {"go wtime 3000 btime 3000 winc 30 binc 30", "go movetime 120", "go depth 7"}) {
+            const size_t before = session.output().size();
+            session.Send(std::string("position fen ") + fen);
+            session.Send(go);
+            ASSERT_TRUE(session.WaitFor("bestmove", WAIT_SECONDS, before)) << session.output().substr(before);
+            const PlayedAndShown moves = LastLineAndMove(session.output(), before);
+            EXPECT_EQ(moves.played, moves.shown) << fen << ", " << go << ":\n" << session.output().substr(before);
+            if (std::string(go) == "go depth 7") {
+                EXPECT_EQ(DeepestInfoDepth(session.output(), before), 7) << fen << session.output().substr(before);
+            }
+        }
+    }
     session.Send("quit");
     EXPECT_EQ(session.WaitForExit(WAIT_SECONDS), 0);
 }
