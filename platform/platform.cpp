@@ -113,8 +113,6 @@ void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
 
 void MakeLineBuffered(FILE* file) { std::setvbuf(file, nullptr, _IOLBF, 0); }
 
-int StdinIsTerminal() { return isatty(STDIN_FILENO); }
-
 int ReadStdinBytes(char* buffer, int size) {
     ssize_t got;
     do {

@@ -82,7 +82,6 @@ void MakeOutputUnbuffered();
 // Each line written to file reaches the file at once: line buffering, or no
 // buffering on Windows, whose C library has no line buffering.
 void MakeLineBuffered(FILE* file);
-int StdinIsTerminal();
 // The longest line piece the readers below take.
 constexpr int STDIN_PIECE_LIMIT = 32767;
 // 1 when a whole line, or a piece of maxLength characters, or the end of

@@ -79,8 +79,6 @@ void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
 
 void MakeLineBuffered(FILE* file) { std::setvbuf(file, nullptr, _IOLBF, 0); }
 
-int StdinIsTerminal() { return 0; }
-
 int ReadStdinBytes(char* buffer, int size) { return ReadInputRing(buffer, size); }
 
 int StdinReadable() { return InputRingHoldsBytes(); }

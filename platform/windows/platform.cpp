@@ -134,11 +134,6 @@ void MakeOutputUnbuffered() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
 
 void MakeLineBuffered(FILE* file) { std::setvbuf(file, nullptr, _IONBF, 0); }
 
-int StdinIsTerminal() {
-    DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ? 1 : 0;
-}
-
 int ThreadLimit() { return 0; }
 
 // Committed pages come zero-filled; large pages would need a privilege that
