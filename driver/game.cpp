@@ -71,7 +71,7 @@ char* WriteEvaluation(char* text, int size) {
         if (nSideToMove == BLACK) score = -score;
     }
     char fen[FEN_TEXT_SIZE];
-    std::snprintf(text, static_cast<size_t>(size), "static evaluation of %s = %d, sig = %08X\n",
+    std::snprintf(text, static_cast<size_t>(size), "static evaluation of %s = %d, sig = %08X",
                   WriteFen(gamePosition, fen), score, ComputeKey(gamePosition, nSideToMove));
     return text;
 }

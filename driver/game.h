@@ -18,7 +18,7 @@ int GameRecordFull();
 
 // "eval": the static evaluation of the game position from White's point of
 // view, or its tablebase score when the tables hold the position, as the
-// line "static evaluation of FEN = SCORE, sig = KEY" with its line feed.
+// line "static evaluation of FEN = SCORE, sig = KEY" (no line feed).
 constexpr int EVALUATION_TEXT_SIZE = FEN_TEXT_SIZE + 64;
 char* WriteEvaluation(char* text, int size);
 

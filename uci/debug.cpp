@@ -55,9 +55,7 @@ void ShowBoard() {
 
 void ShowEvaluation() {
     char line[EVALUATION_TEXT_SIZE];
-    WriteEvaluation(line, sizeof line);
-    line[std::strcspn(line, "\n")] = 0;
-    UciSend("%s", line);
+    UciSend("%s", WriteEvaluation(line, sizeof line));
 }
 
 int GoPerft() {

@@ -111,8 +111,9 @@ void SetLimits(const GoLimits& go) {
     searchLimits.lines = multiPv;
     searchLimits.searchMoves = go.searchMoves;
     searchLimits.depth = go.malformed ? 1 : go.depth;
-    if (go.mate > 0 && go.depth == 0 && !go.malformed)
+    if (go.mate > 0 && go.depth == 0 && !go.malformed) {
         searchLimits.depth = std::min(MAX_PLY, 2 * go.mate - 1 + MATE_SEARCH_MARGIN);
+    }
     searchLimits.infinite = go.infinite;
     searchLimits.ponder = go.ponder;
     SetClockFromGo({ClockLimit(go), TimeToMove(go), IncrementToMove(go), go.movesToGo, go.moveTime});

@@ -208,7 +208,7 @@ void HandlePerft() {
 
 void HandleEval() {
     char line[EVALUATION_TEXT_SIZE];
-    std::printf("%s", WriteEvaluation(line, sizeof line));
+    std::printf("%s\n", WriteEvaluation(line, sizeof line));
     ShowPrompt();
     LogPrintf("< Finished eval\n");
 }
